@@ -1,0 +1,41 @@
+// The library's one source of threads. Most work reaches it through RunStripes (common/stripes.h).
+#pragma once
+
+#include <cstdint>
+
+#include "common/memory.h"
+
+namespace luvolens {
+
+struct ThreadPool;
+
+using TaskFunction = void (*)(void* argument);
+
+inline constexpr int32_t kPoolMissing = -1;
+inline constexpr int32_t kPoolStopping = -3;
+inline constexpr int32_t kPoolQueueFull = -4;
+
+// Asks ThreadPool_Create for one worker per online processor.
+inline constexpr uint32_t kWorkerPerProcessor = 0;
+
+// Lets running tasks finish, drops queued ones, and releases the pool.
+// Returns 0, kPoolMissing, or kPoolStopping when another destroy is under way.
+int32_t ThreadPool_Destroy(ThreadPool* pool);
+
+using OwnedPool = Handle<ThreadPool, ThreadPool_Destroy>;
+
+// Starts `workers` threads, but no more than the system has processors, nor than 16. The default
+// memory handle takes the pool from the process heap, any other from the platform. The result is
+// null when memory or threads run out.
+[[nodiscard]] OwnedPool ThreadPool_Create(KbxHandle memoryHandle, uint32_t workers);
+
+// Queues a task; tasks start in posting order. Returns its id (0 or more), kPoolMissing, or
+// kPoolQueueFull when 32 are waiting to start. The poster must wait for every id exactly once, and
+// may leave no more than 32 outstanding.
+[[nodiscard]] int32_t ThreadPool_Post(ThreadPool* pool, TaskFunction function, void* argument);
+
+// Blocks until the task has finished; what it wrote is then visible. Only one thread at a time may
+// wait on a pool. Returns 0 or kPoolMissing.
+int32_t ThreadPool_Wait(ThreadPool* pool, int32_t id);
+
+}  // namespace luvolens
