@@ -1,0 +1,29 @@
+// The road of frames that get the spin or the zoom effect.
+#pragma once
+
+#include <cstdint>
+
+#include "api/src/frame.h"
+#include "common/image_desc.h"
+#include "common/status.h"
+
+namespace luvolens {
+
+// Whether the two cameras disagree, as they do when the auxiliary lens is covered. Reads the luma
+// of each frame twice.
+bool Luvo_CheckCameraConsistency(const ImageDesc& main, const ImageDesc& aux);
+
+// The verdict of the last check, which holds for three frames.
+struct ConsistencyVerdict {
+  bool camerasDisagree = false;
+  int32_t consistencyCounter = 0;  // Frames since that check, modulo 3.
+};
+
+struct LightSpotRoad {
+  ConsistencyVerdict consistency;
+  OwnedImage zoomFrame;
+};
+
+[[nodiscard]] Status RunLightSpotRoad(LuvoContext& ctx, const Frame& frame);
+
+}  // namespace luvolens

@@ -1,0 +1,79 @@
+#include "api/src/refocus_road.h"
+
+#include "api/src/context.h"
+#include "api/src/effect_strength.h"
+#include "common/arithmetic.h"
+
+namespace luvolens {
+namespace {
+
+// One and two seconds into a preview of 30 frames a second.
+constexpr int32_t kFirstRestartCall = 30;
+constexpr int32_t kSecondRestartCall = 60;
+
+// The look of the effect. engine.h gives the units.
+constexpr float kGamma = 1.0f;
+constexpr float kTopFraction = 0.4f;
+constexpr float kSharpFraction = 0.2f;
+constexpr float kTemporalWeight = 0.3f;
+constexpr uint32_t kRenderMode = 2;
+constexpr uint32_t kMinStrength = 30;
+constexpr int32_t kFarSlope = 12;
+
+void SendCameraInfoOnce(LuvoContext& ctx, const Frame& frame) {
+  if (ctx.refocus.cameraInfoSent || ctx.mainFullWidth == 0 || ctx.auxFullWidth == 0) return;
+
+  Engine_SetCameraInfo(ctx.engineContext.get(),
+                       {.mainSize = {ctx.mainFullWidth, ctx.mainFullHeight},
+                        .mainScale = static_cast<float>(frame.main.width) / ctx.mainFullWidth,
+                        .auxSize = {ctx.auxFullWidth, ctx.auxFullHeight},
+                        .auxScale = static_cast<float>(frame.aux.width) / ctx.auxFullWidth});
+  ctx.refocus.cameraInfoSent = true;
+}
+
+void ApplyLook(EngineContext* engine) {
+  Engine_SetGamma(engine, kGamma);
+  Engine_SetBlurBand(engine, kTopFraction, kSharpFraction);
+  Engine_SetTemporalWeight(engine, kTemporalWeight);
+  Engine_SetRenderMode(engine, kRenderMode);
+  Engine_SetMinStrength(engine, kMinStrength);
+  Engine_SetFarSlope(engine, kFarSlope);
+}
+
+Status RunEngine(LuvoContext& ctx, const Frame& /*frame*/, const RefocusParam& param) {
+  EngineContext* engine = ctx.engineContext.get();
+  Engine_SetFaces(engine, FacesOf(param));
+  Engine_SetZoom(engine, ctx.zoomScale);
+  return kUnsupported;
+}
+
+}  // namespace
+
+int32_t TriggerThrottle::Pass(int32_t trigger) {
+  CountUp(refocusCalls_);
+  if (trigger == 0) {
+    flaggedRun_ = 0;
+    return 0;
+  }
+  CountUp(flaggedRun_);
+  const bool restart = refocusCalls_ == kFirstRestartCall || refocusCalls_ == kSecondRestartCall;
+  return flaggedRun_ == 1 || restart ? 0 : trigger;
+}
+
+Status RunRefocusRoad(LuvoContext& ctx, const Frame& frame) {
+  RefocusRoad& road = ctx.refocus;
+  SendCameraInfoOnce(ctx, frame);
+  ApplyLook(ctx.engineContext.get());
+
+  RefocusParam param = frame.param;
+  param.blurLevel = EngineBlurLevel(param.blurLevel);
+  param.trigger = road.throttle.Pass(param.trigger);
+
+  const Status reported = road.cameraInfoSent
+                              ? road.debounce.CountEngineFrame(RunEngine(ctx, frame, param))
+                              : road.debounce.CountFrame(kNotConfigured);
+  Luvo_UpdateFaceFocusStates(ctx.faceFocus, frame.param, ctx.engineContext.get());
+  return reported;
+}
+
+}  // namespace luvolens

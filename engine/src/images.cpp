@@ -1,0 +1,31 @@
+#include "engine/src/images.h"
+
+#include <algorithm>
+
+namespace luvolens {
+
+Status Engine_AllocImage(Size size, uint32_t format, OwnedImage& image) {
+  ImageDesc_Free(&image);
+  image.format = format;
+  image.width = size.width;
+  image.height = size.height;
+  if (!IsEngineFormat(format)) return kOk;
+  return ImageDesc_Alloc(&image, /*alignment=*/0) > 0 ? kOk : kNoMemory;
+}
+
+void Engine_CopyImage(ImageDesc& dst, const ImageDesc& src) {
+  const int planeCount = std::min(LayoutOf(dst.format).planeCount, LayoutOf(src.format).planeCount);
+  for (int i = 0; i < planeCount; ++i) {
+    const ConstPlane<uint8_t> from = PlaneOf(src, i);
+    const Plane<uint8_t> to = PlaneOf(dst, i);
+    if (from.data() == nullptr || to.data() == nullptr || from.data() == to.data()) continue;
+
+    if (from.pitch() == to.pitch()) {
+      CopyBytes(to.data(), from.data(), static_cast<size_t>(from.pitch()) * from.height());
+    } else {
+      CopyPlane(from, to);
+    }
+  }
+}
+
+}  // namespace luvolens

@@ -1,0 +1,158 @@
+#include "engine/src/resize.h"
+
+#include <utility>
+
+#include "common/arithmetic.h"
+#include "common/simd.h"
+
+namespace luvolens {
+namespace {
+
+constexpr int kWeightBits = 7;
+constexpr int kFullWeight = 1 << kWeightBits;
+constexpr int kGatherValues = 8;
+constexpr int kGatherBytes = 16;
+
+// Pixel centres are aligned; positions beyond the outermost centres repeat the edge.
+void FillTaps(int sourceLength, int destinationLength, ResizeTap* taps) {
+  const float scale = static_cast<float>(sourceLength) / destinationLength;
+  for (int i = 0; i < destinationLength; ++i) {
+    const float position = (i + 0.5f) * scale - 0.5f;
+    const int index = TruncateToInt(position);
+    const float fraction = position - index;
+    if (index >= sourceLength - 1) {
+      taps[i] = {sourceLength - 1, 0};
+    } else if (fraction < 0) {
+      taps[i] = {0, 0};
+    } else {
+      taps[i] = {index, TruncateToInt(fraction * kFullWeight + 0.5f)};
+    }
+  }
+}
+
+// The byte offsets, in a source row, of the two samples behind one value of a destination row.
+struct SamplePair {
+  int first;
+  int second;
+  int weight;
+};
+
+SamplePair SamplesOf(const ResizeTable& table, int value) {
+  const ResizeTap tap = table.columns[value / table.channels];
+  const int first = tap.index * table.channels + value % table.channels;
+  return {first, tap.weight > 0 ? first + table.channels : first, tap.weight};
+}
+
+// False when the samples do not fit one load that stays inside the row.
+bool PlanGather(const ResizeTable& table, int firstValue, ResizeGather& gather) {
+  const int lastOffset = table.sourceSize.width * table.channels - kGatherBytes;
+  gather.offset = std::min(SamplesOf(table, firstValue).first, lastOffset);
+  if (gather.offset < 0) return false;
+
+  for (int lane = 0; lane < kGatherValues; ++lane) {
+    const SamplePair samples = SamplesOf(table, firstValue + lane);
+    if (samples.second - gather.offset >= kGatherBytes) return false;
+    gather.shuffle[2 * lane] = samples.first - gather.offset;
+    gather.shuffle[2 * lane + 1] = samples.second - gather.offset;
+    gather.weights[lane] = samples.weight;
+  }
+  return true;
+}
+
+// Writes `count` values at 128 times the sample scale.
+void InterpolateRow(const uint8_t* source, const ResizeTable& table, uint16_t* values, int count) {
+  int x = 0;
+  for (const ResizeGather& gather : table.gathers.span().first(table.gatherCount)) {
+    const U8x16 pairs = hn::TableLookupBytes(hn::LoadU(kU8x16, source + gather.offset),
+                                             hn::LoadU(kU8x16, gather.shuffle.data()));
+    const U16x8 first = EvenBytes(pairs);
+    const U16x8 rise =  // May wrap; the sum below does not.
+        hn::Mul(hn::Sub(OddBytes(pairs), first), hn::LoadU(kU16x8, gather.weights.data()));
+    hn::StoreU(hn::Add(hn::ShiftLeft<kWeightBits>(first), rise), kU16x8, values + x);
+    x += kGatherValues;
+  }
+  for (; x < count; ++x) {
+    const auto [first, second, weight] = SamplesOf(table, x);
+    values[x] = source[first] * (kFullWeight - weight) + source[second] * weight;
+  }
+}
+
+void BlendRows(const uint16_t* upper, const uint16_t* lower, int weight, uint8_t* out, int count) {
+  // To stay in 16 bits, step from the nearer row: its weight, -64..63, fits a signed Q16 factor.
+  // The bits that the high product drops are too small to reach the final rounding.
+  const bool fromLower = weight >= kFullWeight / 2;
+  const uint16_t* nearer = fromLower ? lower : upper;
+  const I16x8 factor =
+      hn::Set(kI16x8, (fromLower ? weight - kFullWeight : weight) * (1 << (16 - kWeightBits)));
+  const auto blendAt = [=](int x) {
+    const U16x8 rise = hn::Sub(hn::LoadU(kU16x8, lower + x), hn::LoadU(kU16x8, upper + x));
+    const U16x8 step = hn::BitCast(kU16x8, hn::MulHigh(hn::BitCast(kI16x8, rise), factor));
+    return RoundingShiftRight<kWeightBits>(hn::Add(hn::LoadU(kU16x8, nearer + x), step));
+  };
+
+  int x = 0;
+  for (; x <= count - 16; x += 16) hn::StoreU(Narrow(blendAt(x), blendAt(x + 8)), kU8x16, out + x);
+  for (; x < count; ++x) {
+    const int blend = upper[x] * (kFullWeight - weight) + lower[x] * weight;
+    out[x] = RoundingShiftRight(blend, 2 * kWeightBits);
+  }
+}
+
+void ResizePlane_Rows(ConstPlane<uint8_t> source, Plane<uint8_t> destination, Stripe stripe,
+                      ResizeTable& table) {
+  // Even source rows go to one intermediate and odd ones to the other, so that two neighbours are
+  // always there together and none is interpolated twice.
+  const int count = table.destinationSize.width * table.channels;
+  std::array<int, 2> heldRows = {-1, -1};
+  const auto intermediate = [&](int y) {
+    uint16_t* values = &table.intermediates[(2 * stripe.index + y % 2) * count];
+    if (std::exchange(heldRows[y % 2], y) != y) InterpolateRow(source.Row(y), table, values, count);
+    return values;
+  };
+
+  for (int y = stripe.rows.begin; y < stripe.rows.end; ++y) {
+    const ResizeTap tap = table.rows[y];
+    const uint16_t* upper = intermediate(tap.index);
+    const uint16_t* lower = tap.weight > 0 ? intermediate(tap.index + 1) : upper;
+    BlendRows(upper, lower, tap.weight, destination.Row(y), count);
+  }
+}
+
+}  // namespace
+
+Status Engine_BuildResizeTable(Size sourceSize, int channels, Size destinationSize, int stripes,
+                               ResizeTable& table) {
+  const int64_t values = int64_t{destinationSize.width} * channels;
+  table.channels = 0;
+  if (!table.columns.Reserve(destinationSize.width) ||
+      !table.rows.Reserve(destinationSize.height) ||
+      !table.gathers.Reserve(values / kGatherValues) ||
+      !table.intermediates.Reserve(2 * stripes * values)) {
+    return kNoMemory;
+  }
+
+  table.sourceSize = sourceSize;
+  table.destinationSize = destinationSize;
+  table.channels = channels;
+  table.stripes = stripes;
+  FillTaps(sourceSize.width, destinationSize.width, table.columns.data());
+  FillTaps(sourceSize.height, destinationSize.height, table.rows.data());
+
+  int& planned = table.gatherCount;
+  for (planned = 0; planned < values / kGatherValues; ++planned) {
+    if (!PlanGather(table, planned * kGatherValues, table.gathers[planned])) break;
+  }
+  return kOk;
+}
+
+void Engine_ResizePlane(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination,
+                        ResizeTable& table) {
+  if (source.size() == destination.size()) {
+    CopyPlane(source, destination);
+  } else if (InRange(table.channels, 1, 2)) {
+    RunStripes(pool, {.rows = destination.height(), .count = table.stripes},
+               [&](Stripe stripe) { ResizePlane_Rows(source, destination, stripe, table); });
+  }
+}
+
+}  // namespace luvolens

@@ -1,0 +1,45 @@
+#include "stereo/surf_matcher/intergral_image.h"
+
+#include <algorithm>
+
+#include "common/simd.h"
+
+namespace luvolens {
+namespace {
+
+// Each lane becomes the sum of itself and the lanes before it.
+U16x8 RunningSums(U16x8 v) {
+  v = hn::Add(v, hn::ShiftLeftLanes<1>(kU16x8, v));
+  v = hn::Add(v, hn::ShiftLeftLanes<2>(kU16x8, v));
+  return hn::Add(v, hn::ShiftLeftLanes<4>(kU16x8, v));
+}
+
+// `above` may be `sums` itself.
+void IntegrateRow(const uint8_t* pixels, const uint32_t* above, uint32_t* sums, int width) {
+  U32x4 carried = hn::Zero(kU32x4);
+  int x = 0;
+  for (; x <= width - 8; x += 8) {
+    const U16x8 running = RunningSums(LoadWidened(pixels + x));
+    const U32x4 low = hn::Add(carried, WidenLow(running));
+    const U32x4 high = hn::Add(carried, WidenHigh(running));
+    hn::StoreU(hn::Add(low, hn::LoadU(kU32x4, above + x)), kU32x4, sums + x);
+    hn::StoreU(hn::Add(high, hn::LoadU(kU32x4, above + x + 4)), kU32x4, sums + x + 4);
+    carried = hn::Broadcast<3>(high);
+  }
+  for (uint32_t running = hn::GetLane(carried); x < width; ++x) {
+    running += pixels[x];
+    sums[x] = above[x] + running;
+  }
+}
+
+}  // namespace
+
+void IntegralImage_U32(ConstPlane<uint8_t> source, Plane<uint32_t> integral) {
+  if (source.height() < 1) return;
+  std::fill_n(integral.Row(0), source.width(), 0);
+  for (int y = 0; y < source.height(); ++y) {
+    IntegrateRow(source.Row(y), integral.Row(std::max(y - 1, 0)), integral.Row(y), source.width());
+  }
+}
+
+}  // namespace luvolens

@@ -1,0 +1,80 @@
+#include "engine/engine.h"
+
+#include <cmath>
+
+#include "engine/src/engine_context.h"
+#include "support/images.h"
+
+namespace luvolens::test {
+namespace {
+
+TEST(Engine, SettersRefuseWhatIsOutOfRangeAndKeepTheirValue) {
+  const OwnedEngine owner = Engine_Create();
+  EngineContext* engine = owner.get();
+  EXPECT_EQ(Engine_SetBlurBand(engine, 0.5f, 0), kOk);
+  EXPECT_EQ(Engine_SetTemporalWeight(engine, 1), kOk);
+  EXPECT_EQ(Engine_SetMinStrength(engine, 100), kOk);
+  EXPECT_EQ(Engine_SetRenderMode(engine, 2), kOk);
+  EXPECT_EQ(Engine_SetZoom(engine, 2), kOk);
+
+  for (const Status status : {
+           Engine_SetBlurBand(engine, 0.51f, 0.2f),
+           Engine_SetBlurBand(engine, 0.2f, -0.1f),
+           Engine_SetBlurBand(engine, 0.2f, NAN),
+           Engine_SetTemporalWeight(engine, 0),
+           Engine_SetTemporalWeight(engine, NAN),
+           Engine_SetMinStrength(engine, 101),
+           Engine_SetMinStrength(engine, -1),
+           Engine_SetRenderMode(engine, 3),
+           Engine_SetZoom(engine, 0.999f),
+           Engine_SetGamma(engine, 2.6f),
+           Engine_SetGamma(engine, NAN),
+           Engine_SetDistortionCurves(engine, nullptr, nullptr),
+           Engine_SetZoom(nullptr, 1),
+       }) {
+    EXPECT_EQ(status, kBadArgument);
+  }
+  EXPECT_EQ(engine->blur.topFraction, 0.5f);
+  EXPECT_EQ(engine->blur.temporalWeight, 1);
+  EXPECT_EQ(engine->blur.minStrength, 100);
+  EXPECT_EQ(engine->zoom, 2);
+}
+
+TEST(Engine, ToneCurveFollowsTheGamma) {
+  const OwnedEngine engine = Engine_Create();
+  const ByteTable& curve = engine->blur.toneCurve;
+  EXPECT_EQ(std::vector(curve.begin(), curve.begin() + 10),
+            (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(curve[254], 253);
+
+  Engine_SetGamma(engine.get(), 1);
+  for (int level = 0; level < 256; ++level) EXPECT_EQ(curve[level], level);
+  Engine_SetGamma(engine.get(), 0.1f);
+  EXPECT_EQ(curve[255], 255);
+}
+
+TEST(Engine, KeepsItsOwnCopyOfTheFirst16Faces) {
+  const OwnedEngine engine = Engine_Create();
+  {
+    const std::vector<int32_t> rects(4 * 20, 7);
+    const std::vector<int32_t> codes(20, 2);
+    Engine_SetFaces(engine.get(), {rects.data(), codes.data(), 20});
+  }
+  EXPECT_EQ(engine->faces.list().count, 16);
+  EXPECT_EQ(engine->faces.list().rect(15), (Rect{7, 7, 7, 7}));
+}
+
+TEST(EngineImages, CopyTakesWhatBothImagesHave) {
+  const TestImage frame = NoiseImage({11, 7}, FMT_YUV420P, 3);
+  for (const uint32_t format : {FMT_YUV420P, FMT_GRAY}) {
+    OwnedImage copy;
+    ASSERT_EQ(Engine_AllocImage({11, 7}, format, copy), kOk);
+    Engine_CopyImage(copy, frame);
+    for (int i = 0; i < LayoutOf(format).planeCount; ++i) {
+      EXPECT_TRUE(PlanesMatch(PlaneOf(copy, i), PlaneOf(frame, i)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace luvolens::test
