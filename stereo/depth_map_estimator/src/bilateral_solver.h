@@ -1,0 +1,23 @@
+// Fills the uncertain parts of a disparity map from confident pixels that are near and of similar
+// colour, by balancing smoothness on a bilateral grid against faithfulness to the map.
+#pragma once
+
+#include <cstdint>
+
+#include "common/image_desc.h"
+#include "common/plane.h"
+
+namespace luvolens {
+
+// Only kSolved changes the map.
+enum class SolverOutcome {
+  kSolved,
+  kUnsolved,  // The iteration did not converge, or memory ran out after the grid was built.
+  kNoGrid,    // The guide is empty, or memory ran out while the grid was built.
+};
+
+// The planes have the same size. Confidences lie in 0..1.
+[[nodiscard]] SolverOutcome BilateralSolver_Run(ConstPlane<Colour> guide, Plane<uint8_t> map,
+                                                ConstPlane<float> confidence);
+
+}  // namespace luvolens
