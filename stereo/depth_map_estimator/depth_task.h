@@ -52,7 +52,7 @@ enum class TaskState : int32_t { kNonePosted = -1, kPending = 0, kFinished = 1 }
 enum class TaskOutcome : int32_t {
   kMapMade,
   kInconsistent,    // The auxiliary lens looks covered.
-  kNoMemory,        // For the matching. Stages that merely refine are skipped instead.
+  kOutOfMemory,     // For the matching. Stages that merely refine are skipped instead.
   kRangeTooNarrow,  // Fewer than kMinLevels; more than kMaxLevels are refused alike.
 };
 
