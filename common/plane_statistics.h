@@ -13,6 +13,7 @@ struct PlaneStatistics {
   int deviation = 0;  // The mean absolute deviation from `mean`.
 };
 
+int64_t SumPlane(ConstPlane<uint8_t> plane);
 PlaneStatistics MeasurePlane(ConstPlane<uint8_t> plane);
 
 // Whether the auxiliary view is darker than the main view and unlike it in texture. Up to a

@@ -35,10 +35,12 @@ uint64_t SumOfDistances(ConstPlane<uint8_t> plane, uint8_t centre) {
 
 }  // namespace
 
+int64_t SumPlane(ConstPlane<uint8_t> plane) { return SumOfDistances(plane, 0); }
+
 PlaneStatistics MeasurePlane(ConstPlane<uint8_t> plane) {
   if (plane.width() < 1 || plane.height() < 1) return {};
   const uint64_t pixels = plane.area();
-  const int mean = static_cast<int>((1 + SumOfDistances(plane, 0)) / pixels);
+  const int mean = static_cast<int>((1 + SumPlane(plane)) / pixels);
 
   // The added 1 lifts the mean of a single white pixel to 256.
   const uint8_t centre = SaturateToByte(mean);
