@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "common/arithmetic.h"
 #include "common/simd.h"
 #include "stereo/src/bilinear.h"
+#include "stereo/src/gather.h"
 
 namespace luvolens {
 namespace {
 
-constexpr int kLanes = 4;
 constexpr int kLumaBlockSide = 4;
 
 // One row of both maps.
@@ -77,30 +76,6 @@ HWY_INLINE I32x4 KeepInside(const float* coordinates, int length, int margin) {
   return hn::Min(hn::ConvertTo(kI32x4, raised), hn::Set(kI32x4, length - 3));
 }
 
-// Four places in a plane, from which words are fetched into the lanes of a vector.
-class Gather {
- public:
-  Gather(I32x4 column, I32x4 row, int pitch) {
-    hn::StoreU(hn::Add(hn::Mul(row, hn::Set(kI32x4, pitch)), column), kI32x4, offsets_.data());
-  }
-
-  template <typename Word>
-  HWY_INLINE U8x16 Load(const uint8_t* origin) const {
-    const auto word = [&](int lane) {
-      Word value;
-      std::memcpy(&value, origin + offsets_[lane], sizeof(Word));
-      return uint32_t{value};
-    };
-    U32x4 words = hn::Set(kU32x4, word(0));
-    words = hn::InsertLane(words, 1, word(1));
-    words = hn::InsertLane(words, 2, word(2));
-    return hn::BitCast(kU8x16, hn::InsertLane(words, 3, word(3)));
-  }
-
- private:
-  std::array<int32_t, kLanes> offsets_;
-};
-
 HWY_INLINE U16x8 SumBytePairs(U8x16 bytes) { return hn::Add(EvenBytes(bytes), OddBytes(bytes)); }
 
 // The sum of the two halves of each 32-bit lane, divided by 2^kBits.
@@ -115,7 +90,7 @@ void LumaBlockRow(Channel luma, Positions positions, uint8_t* out) {
   const I32x4 one = hn::Set(kI32x4, 1);
   const int vectorCount = std::min(width, height) < kLumaBlockSide ? 0 : positions.count;
   int i = 0;
-  for (; i <= vectorCount - kLanes; i += kLanes) {
+  for (; i <= vectorCount - Gather::kLanes; i += Gather::kLanes) {
     const Gather corners(hn::Sub(KeepInside(positions.x + i, width, 1), one),
                          hn::Sub(KeepInside(positions.y + i, height, 1), one), luma.pitch);
     const auto row = [&](int y) {
@@ -183,7 +158,7 @@ int TwoPlaneColourRow(const ImageDesc& source, Positions positions, Colour* out)
   const int chromaPitch = source.pitch[1];
   int i = 0;
   // A store reaches into the next two pixels, which are written afterwards.
-  for (; i <= positions.count - kLanes - 2; i += kLanes) {
+  for (; i <= positions.count - Gather::kLanes - 2; i += Gather::kLanes) {
     const I32x4 x = KeepInside(positions.x + i, width, 0);
     const I32x4 y = KeepInside(positions.y + i, height, 0);
     const Gather cells(x, y, lumaPitch);

@@ -28,6 +28,12 @@ struct RowWalk {
   // Whether w changes so little along the row that one reciprocal serves all of it.
   bool IsAffine() const { return std::abs(stepW) < 1e-7f; }
 
+  RowWalk WithAffineShortcut() const {
+    RowWalk walk = *this;
+    if (IsAffine()) walk.stepW = 0;
+    return walk;
+  }
+
   void Advance(float pixels = 1) {
     x += pixels * stepX;
     y += pixels * stepY;
