@@ -66,6 +66,9 @@ HWY_INLINE void StoreNarrowed(U16x8 v, uint8_t* bytes) {
   hn::StoreU(hn::DemoteTo(kU8x8, hn::BitCast(kI16x8, v)), kU8x8, bytes);
 }
 
+// Lanes below 2^31 as floats.
+HWY_INLINE F32x4 ToFloats(U32x4 v) { return hn::ConvertTo(kF32x4, hn::BitCast(kI32x4, v)); }
+
 // v / 2^kBits, with halves rounded up. The lanes must have room for the added half.
 template <int kBits, typename Vector>
 HWY_INLINE Vector RoundingShiftRight(Vector v) {

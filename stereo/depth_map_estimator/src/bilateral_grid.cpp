@@ -1,0 +1,151 @@
+#include "stereo/depth_map_estimator/src/bilateral_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "common/memory.h"
+
+namespace luvolens {
+namespace {
+
+// Larger guides get cells of twice the side.
+constexpr int kSmallCellSide = 8;
+constexpr int64_t kMaxAreaForSmallCells = 97200;
+
+// A key numbers a colour bin. Each channel has one bin to spare, which no colour falls into, so
+// that the step up from the top bin finds nothing.
+constexpr int kBinShift = 3;
+constexpr int kBins = (256 >> kBinShift) + 1;
+constexpr int kKeyCount = kBins * kBins * kBins;
+constexpr std::array<int, 3> kKeySteps = {1, kBins, kBins* kBins};
+
+// A vertex starts an edge along each channel, and ends one from above and one from the left.
+constexpr int kMaxEdgesPerVertex = 5;
+constexpr float kBlurCentre = 10;
+
+int KeyOf(const Colour& colour) {
+  return ((colour[0] >> kBinShift) * kBins + (colour[1] >> kBinShift)) * kBins +
+         (colour[2] >> kBinShift);
+}
+
+struct Vertices {
+  Size cells;
+  Buffer<int32_t> cellStarts;  // The first vertex of each cell, then the count of all.
+  Buffer<uint16_t> keys;
+
+  // For each key, the last vertex seen with it, or -1. Vertex numbers only grow, so an entry is
+  // from the current cell when it is at least that cell's start, and no entry needs clearing.
+  Buffer<int32_t> latest;
+
+  int count() const { return cellStarts[cellStarts.size() - 1]; }
+  void ForgetKeys() { std::ranges::fill(latest.span(), -1); }
+};
+
+// Numbers the cell's vertices from `start`, and returns the next free number. Here and for the
+// edges, a record is always written and counted only when wanted, which spares a branch that
+// textured pictures make unpredictable.
+int SplatCell(ConstPlane<Colour> guide, Plane<int32_t> splat, int start, Vertices& vertices) {
+  int32_t* latest = vertices.latest.data();
+  uint16_t* keys = vertices.keys.data();
+  int next = start;
+  for (int y = 0; y < guide.height(); ++y) {
+    for (int x = 0; x < guide.width(); ++x) {
+      const int key = KeyOf(guide(x, y));
+      const int isNew = latest[key] < start;
+      splat(x, y) = latest[key] = std::max(latest[key], next * isNew);
+      keys[next] = key;
+      next += isNew;
+    }
+  }
+  return next;
+}
+
+// False when memory runs out.
+bool FindVertices(ConstPlane<Colour> guide, Plane<int32_t> splat, Vertices& vertices) {
+  const int side = guide.area() <= kMaxAreaForSmallCells ? kSmallCellSide : 2 * kSmallCellSide;
+  vertices.cells = Size{guide.width() + side - 1, guide.height() + side - 1} / side;
+  if (!vertices.cellStarts.Reserve(vertices.cells.area() + 1) ||
+      !vertices.keys.Reserve(guide.area()) || !vertices.latest.Reserve(kKeyCount)) {
+    return false;
+  }
+
+  vertices.ForgetKeys();
+  int32_t* start = vertices.cellStarts.data();
+  *start = 0;
+  for (int y = 0; y < guide.height(); y += side) {
+    for (int x = 0; x < guide.width(); x += side, ++start) {
+      const Size cell = {std::min(side, guide.width() - x), std::min(side, guide.height() - y)};
+      start[1] = SplatCell(guide.Crop({x, y}, cell), splat.Crop({x, y}, cell), start[0], vertices);
+    }
+  }
+  return true;
+}
+
+struct Edge {
+  int32_t a;
+  int32_t b;
+};
+
+// Returns the filled part of `room`.
+std::span<const Edge> FindEdges(Vertices& vertices, std::span<Edge> room) {
+  const int32_t* starts = vertices.cellStarts.data();
+  const uint16_t* keys = vertices.keys.data();
+  int32_t* latest = vertices.latest.data();
+  const int across = vertices.cells.width;
+  Edge* next = room.data();
+
+  vertices.ForgetKeys();
+  for (int cell = 0; cell < vertices.cells.area(); ++cell) {
+    const int start = starts[cell];
+    const int end = starts[cell + 1];
+    const auto link = [&](int vertex, int keyInCell) {
+      const int other = latest[keyInCell];
+      *next = {vertex, other};
+      next += other >= start;
+    };
+    const auto linkEarlierCell = [&](int earlier) {
+      for (int v = starts[earlier], last = starts[earlier + 1]; v < last; ++v) link(v, keys[v]);
+    };
+
+    for (int v = start; v < end; ++v) latest[keys[v]] = v;
+    for (int v = start; v < end; ++v) {
+      for (const int step : kKeySteps) link(v, keys[v] + step);
+    }
+    if (cell >= across) linkEarlierCell(cell - across);
+    if (cell % across > 0) linkEarlierCell(cell - 1);
+  }
+  return {room.data(), next};
+}
+
+// Each row lists its neighbours in the order of their edges.
+SparseMatrix BlurMatrix(int vertexCount, std::span<const Edge> edges) {
+  SparseMatrix blur = SparseMatrix::Allocate(vertexCount, 2 * std::ssize(edges));
+  auto slots = Buffer<int32_t>::AllocateZeroed(vertexCount);
+  if (!blur || !slots) return {};
+
+  for (const auto [a, b] : edges) {
+    ++slots[a];
+    ++slots[b];
+  }
+  std::exclusive_scan(slots.span().begin(), slots.span().end(), slots.data(), 0);
+  for (const auto [a, b] : edges) {
+    blur.storage[slots[a]++] = {a, b, 1};
+    blur.storage[slots[b]++] = {b, a, 1};
+  }
+  std::ranges::fill(blur.diagonal.span(), kBlurCentre);
+  return blur;
+}
+
+}  // namespace
+
+BilateralGrid BilateralGrid_Build(ConstPlane<Colour> guide) {
+  auto splat = OwnedPlane<int32_t>::Allocate(guide.size());
+  Vertices vertices;
+  if (!splat || !FindVertices(guide, splat, vertices)) return {};
+  auto edges = Buffer<Edge>::Allocate(int64_t{kMaxEdgesPerVertex} * vertices.count());
+  if (!edges) return {};
+  return {std::move(splat), BlurMatrix(vertices.count(), FindEdges(vertices, edges.span()))};
+}
+
+}  // namespace luvolens

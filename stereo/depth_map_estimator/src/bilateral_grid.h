@@ -1,0 +1,25 @@
+// Gathers pixels that are near each other and of similar colour into the vertices of a grid.
+#pragma once
+
+#include <cstdint>
+
+#include "common/image_desc.h"
+#include "common/plane.h"
+#include "stereo/depth_map_estimator/src/sparse_matrix.h"
+
+namespace luvolens {
+
+// A vertex holds the pixels of one square cell that share a colour bin, 8 levels wide in every
+// channel. Vertices are numbered as they appear, cell by cell. Two are neighbours when they are one
+// step apart in one channel's bin, or in the cell's row or column.
+struct BilateralGrid {
+  OwnedPlane<int32_t> splat;  // The vertex of each pixel.
+  SparseMatrix blur;          // 10 on the diagonal, and 1 between neighbours.
+
+  int vertexCount() const { return blur.size(); }
+};
+
+// The grid has no vertex when the guide is empty or memory runs out.
+BilateralGrid BilateralGrid_Build(ConstPlane<Colour> guide);
+
+}  // namespace luvolens

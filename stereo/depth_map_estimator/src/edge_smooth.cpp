@@ -1,0 +1,139 @@
+#include "stereo/depth_map_estimator/src/edge_smooth.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/simd.h"
+#include "stereo/depth_map_estimator/src/colour_distance.h"
+
+namespace luvolens {
+namespace {
+
+// What a neighbour weighs at each colour distance k: 4096 * e^(-k / 12), rounded down.
+constexpr auto EdgeWeightLUT = [] {
+  constexpr double kDecay = 0.9200444146293233;  // e^(-1 / 12).
+  std::array<uint16_t, kMaxColourDistance + 1> table = {};
+  double weight = 4096;
+  for (uint16_t& entry : table) {
+    entry = static_cast<uint16_t>(weight);
+    weight *= kDecay;
+  }
+  return table;
+}();
+constexpr int kOwnWeight = 1536;
+
+// The colour filter carries values in quarter levels.
+constexpr int kFractionBits = 2;
+
+// The rows and columns that a pass leaves alone at the side where it starts.
+constexpr int kTopMargin = 3;
+constexpr int kBottomMargin = 4;
+constexpr int kLeftMargin = 32;
+constexpr int kRightMargin = 4;
+
+constexpr int Pull(int own, int a, int weightA, int b, int weightB) {
+  return (weightA * a + weightB * b + kOwnWeight * own) / (weightA + weightB + kOwnWeight);
+}
+
+// The weights of the edges from a[x] to b[x].
+void WeighEdges(const Colour* a, const Colour* b, uint16_t* weights, int count) {
+  int x = 0;
+  for (; x <= count - 8; x += 8) {
+    hn::StoreU(ColourDistances(LoadColours(a + x), LoadColours(b + x)), kU16x8, weights + x);
+  }
+  for (; x < count; ++x) weights[x] = ColourDistance(a[x], b[x]);
+  for (x = 0; x < count; ++x) weights[x] = EdgeWeightLUT[weights[x]];
+}
+
+// One neighbour for each pixel of a row.
+struct Neighbours {
+  const uint16_t* values;
+  const uint16_t* weights;
+};
+
+void PullRow(uint16_t* values, Neighbours a, Neighbours b, int count) {
+  const F32x4 ownWeight = hn::Set(kF32x4, kOwnWeight);
+  int x = 0;
+  for (; x <= count - 4; x += 4) {
+    const auto load = [x](const uint16_t* row) {
+      return ToFloats(hn::PromoteTo(kU32x4, hn::LoadU(kU16x4, row + x)));
+    };
+    const F32x4 weightA = load(a.weights);
+    const F32x4 weightB = load(b.weights);
+    const F32x4 divisor = hn::Add(hn::Add(weightA, weightB), ownWeight);
+    const F32x4 sum =
+        hn::Add(hn::Add(hn::Mul(weightA, load(a.values)), hn::Mul(weightB, load(b.values))),
+                hn::Mul(ownWeight, load(values)));
+
+    // The products are whole numbers below 2^24 and thus exact; the division may be an estimate.
+    // Its nearest whole number is the wanted quotient or one more.
+    const I32x4 nearest =
+        hn::ConvertTo(kI32x4, hn::Add(hn::Div(sum, divisor), hn::Set(kF32x4, 0.5f)));
+    const auto tooLarge = hn::Gt(hn::Mul(hn::ConvertTo(kF32x4, nearest), divisor), sum);
+    const I32x4 quotient = hn::Add(nearest, hn::BitCast(kI32x4, hn::VecFromMask(kF32x4, tooLarge)));
+    hn::StoreU(hn::DemoteTo(kU16x4, quotient), kU16x4, values + x);
+  }
+  for (; x < count; ++x) {
+    values[x] = Pull(values[x], a.values[x], a.weights[x], b.values[x], b.weights[x]);
+  }
+}
+
+// A gray pixel and the two to its right stand in for three channels; the row's last one repeats.
+int GrayWeight(ConstPlane<uint8_t> guide, Point a, Point b) {
+  const auto channels = [guide](Point p) {
+    const int last = guide.width() - 1;
+    const uint8_t* row = guide.Row(p.y);
+    return Colour{row[p.x], row[std::min(p.x + 1, last)], row[std::min(p.x + 2, last)]};
+  };
+  return EdgeWeightLUT[ColourDistance(channels(a), channels(b))];
+}
+
+// Walks the map in the direction `step`, pulling each pixel to the two that it has just passed.
+void GrayPass(ConstPlane<uint8_t> guide, Plane<uint8_t> map, Point step) {
+  const Point start = {step.x > 0 ? kLeftMargin : map.width() - 1 - kRightMargin,
+                       step.y > 0 ? kTopMargin : map.height() - 1 - kBottomMargin};
+  for (int y = start.y; map.size().Contains({start.x, y}); y += step.y) {
+    for (int x = start.x; map.size().Contains({x, y}); x += step.x) {
+      const Point a = {x - step.x, y};
+      const Point b = {x, y - step.y};
+      map(x, y) = Pull(map(x, y), map(a.x, a.y), GrayWeight(guide, {x, y}, a), map(b.x, b.y),
+                       GrayWeight(guide, {x, y}, b));
+    }
+  }
+}
+
+}  // namespace
+
+void EdgeSmooth_Color(ConstPlane<Colour> guide, Plane<uint8_t> map) {
+  const auto [width, height] = map.size();
+  const auto values = OwnedPlane<uint16_t>::Allocate(map.size());
+  const auto down = OwnedPlane<uint16_t>::Allocate(map.size());      // Weights to (x, y + 1).
+  const auto diagonal = OwnedPlane<uint16_t>::Allocate(map.size());  // And to (x + 1, y + 1).
+  if (!values || !down || !diagonal) return;
+
+  for (int y = 0; y < height; ++y) {
+    std::ranges::transform(map.RowSpan(y), values.Row(y), [](int v) { return v << kFractionBits; });
+  }
+  for (int y = 0; y < height - 1; ++y) {
+    WeighEdges(guide.Row(y), guide.Row(y + 1), down.Row(y), width);
+    WeighEdges(guide.Row(y), guide.Row(y + 1) + 1, diagonal.Row(y), width - 1);
+  }
+  for (int y = kTopMargin; y < height && width > kLeftMargin; ++y) {
+    const int x = kLeftMargin;
+    PullRow(&values(x, y), {&values(x, y - 1), &down(x, y - 1)},
+            {&values(x - 1, y - 1), &diagonal(x - 1, y - 1)}, width - x);
+  }
+  for (int y = height - 1 - kBottomMargin; y >= 0; --y) {
+    PullRow(values.Row(y), {values.Row(y + 1), down.Row(y)},
+            {values.Row(y + 1) + 1, diagonal.Row(y)}, width - kRightMargin);
+  }
+  for (int y = 0; y < height; ++y) {
+    std::ranges::transform(values.RowSpan(y), map.Row(y), [](int v) { return v >> kFractionBits; });
+  }
+}
+
+void EdgeSmooth_Gray(ConstPlane<uint8_t> guide, Plane<uint8_t> map) {
+  for (const Point step : {Point{1, 1}, {-1, -1}, {-1, 1}, {1, -1}}) GrayPass(guide, map, step);
+}
+
+}  // namespace luvolens

@@ -1,0 +1,83 @@
+#include "stereo/depth_map_estimator/src/domain_transform.h"
+
+#include "refinement_inputs.h"
+
+namespace luvolens::test {
+namespace {
+
+TestPlane<> Transposed(ConstPlane<uint8_t> plane) {
+  return PlaneFrom({plane.height(), plane.width()}, [&](int x, int y) { return plane(y, x); });
+}
+
+TestPlane<> PlainRowPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> guide, int stretch,
+                         int radius) {
+  const TestPlane<int> positions(guide.size());
+  Paint(positions, [&](int x, int y) {
+    return x == 0 ? 1 : positions(x - 1, y) + 1 + stretch * std::abs(guide(x, y) - guide(x - 1, y));
+  });
+  return PlaneFrom(source.size(), [&](int x, int y) {
+    int sum = 0;
+    int count = 0;
+    for (int u = 0; u < source.width(); ++u) {
+      const int offset = positions(u, y) - positions(x, y);
+      if (offset < -radius || offset >= radius) continue;
+      sum += source(u, y);
+      ++count;
+    }
+    return (32768 / count * sum) >> 15;
+  });
+}
+
+// Flat stretches, then ripples, then jumps of every size.
+TestPlane<> RoughMap(Size size) {
+  TestPlane<> map = NoisePlane(size, 3);
+  Paint(map, [&](int x, int y) {
+    constexpr int kSpreads[] = {1, 3, 50, 256};
+    return 255 - map(x, y) % kSpreads[(x + y) * 4 / (size.width + size.height)];
+  });
+  return map;
+}
+
+TEST(DomainTransform, EqualsThePlainRule) {
+  struct Setting {
+    float spatialSigma, rangeSigma;
+    int stretch;
+    std::vector<int> radii;
+  };
+  const Setting settings[] = {{60, 5, 12, {93, 46}},
+                              {60, 30, 2, {93, 46}},
+                              {90, 100, 0, {100}},
+                              {10, 0.001f, 9999, {15, 8, 4}}};
+  std::vector<Size> sizes(std::begin(kAwkwardSizes), std::end(kAwkwardSizes));
+  sizes.insert(sizes.end(), {{600, 2}, {2, 300}});
+  for (const Size size : sizes) {
+    for (const auto& [spatialSigma, rangeSigma, stretch, radii] : settings) {
+      const TestPlane<> map = RoughMap(size);
+      TestPlane<> expected = PaddedCopy(map);
+      for (const int radius : radii) {
+        expected = Transposed(PlainRowPass(expected, map, stretch, radius));
+        expected = Transposed(PlainRowPass(expected, Transposed(map), stretch, radius));
+      }
+      DomainTransform_Filter(map, spatialSigma, rangeSigma, std::ssize(radii));
+      EXPECT_TRUE(PlanesMatch(map, expected)) << size << ", stretch " << stretch;
+      EXPECT_TRUE(PaddingIsUnwritten(map));
+    }
+  }
+}
+
+TEST(DomainTransform, KeepsAMapOfNothingButEdgesAndOneThatItsBoxIsTooSmallFor) {
+  const auto chequer = PlaneFrom({40, 9}, [](int x, int y) { return (x + y) % 2 * 200 + 55; });
+  for (const float spatialSigma : {200.0f, 0.1f}) {
+    const TestPlane<> map = PaddedCopy(chequer);
+    DomainTransform_Filter(map, spatialSigma, 5, 2);
+    EXPECT_TRUE(PlanesMatch(map, chequer));
+  }
+}
+
+TEST(DomainTransform, DoesNothingWithoutMemory) {
+  ExpectAllOrNothing(RoughMap({20, 9}),
+                     [](Plane<uint8_t> map) { DomainTransform_Filter(map, 60, 5, 2); });
+}
+
+}  // namespace
+}  // namespace luvolens::test

@@ -1,0 +1,70 @@
+#include "stereo/depth_map_estimator/src/temporal_filter.h"
+
+#include <cmath>
+
+#include "refinement_inputs.h"
+
+namespace luvolens::test {
+namespace {
+
+struct Frame {
+  Frame(Size size, uint32_t seed)
+      : map(NoisePlane(size, 2, seed)), colours(NoiseColours(size, 256, seed)) {}
+
+  TestPlane<> map;
+  TestPlane<Colour> colours;
+};
+
+TestPlane<> PlainBlend(const Frame& now, const Frame& history, Point shift, float blend) {
+  return PlaneFrom(now.map.size(), [&](int x, int y) {
+    float weights = 0;
+    float values = 0;
+    for (int i = 0; i < 9; ++i) {
+      const Point p = {x - shift.x + i % 3 - 1, y - shift.y + i / 3 - 1};
+      if (!now.map.size().Contains(p)) continue;
+      const float weight =
+          1.0f / (PlainDistance(now.colours(x, y), history.colours(p.x, p.y)) + 15);
+      weights += weight;
+      values += weight * history.map(p.x, p.y);
+    }
+    const int own = now.map(x, y);
+    return weights == 0 ? own
+                        : static_cast<int>(own + (1 - blend) * (values / weights - own) + .5f);
+  });
+}
+
+TEST(TemporalFilter, FollowsThePlainRuleForAnyMotion) {
+  struct Motion {
+    float dx, dy;
+    Point shift;
+  };
+  const Motion motions[] = {{-0.7f, 0.9f, {0, 0}},   {1, -1, {1, -1}},          {-1.5f, 2, {-1, 2}},
+                            {9.9f, 0, {9, 0}},       {-17, -4, {-17, -4}},      {18, 3, {18, 3}},
+                            {1e30f, NAN, {1000, 0}}, {0, -INFINITY, {0, -1000}}};
+  for (const Size size : kAwkwardSizes) {
+    for (const auto& [dx, dy, shift] : motions) {
+      const Frame now(size, 1);
+      const Frame history(size, 2);
+      const TestPlane<> expected = PlainBlend(now, history, shift, 0.2f);
+      Temporal_Filter(now.map, now.colours, history.map, history.colours, dx, dy, 0.2f);
+      // The phone's vector division is an estimate.
+      EXPECT_TRUE(PlanesMatch(now.map, expected, 1)) << size << " moved by " << dx << ", " << dy;
+      EXPECT_TRUE(PaddingIsUnwritten(now.map));
+    }
+  }
+}
+
+TEST(TemporalFilter, RoundsToTheNearestLevel) {
+  for (const auto& [blend, expected] : {std::pair{0.2f, 60}, {0.9f, 95}, {0.215f, 61}}) {
+    const Frame now({21, 4}, 1);
+    const Frame history({21, 4}, 2);
+    FillPlane(now.map, 100);
+    FillPlane(history.map, 50);
+    Temporal_Filter(now.map, now.colours, history.map, history.colours, 0, 0, blend);
+    FillPlane(history.map, expected);
+    EXPECT_TRUE(PlanesMatch(now.map, history.map));
+  }
+}
+
+}  // namespace
+}  // namespace luvolens::test
