@@ -1,0 +1,23 @@
+// How rectification spreads its work over threads.
+#pragma once
+
+#include <concepts>
+
+#include "common/stripes.h"
+#include "rectification/maps.h"
+
+namespace luvolens {
+
+// Deals the rows out to a pool that lives for this call only. Without a pool, nothing runs.
+template <std::invocable<RowRange> Kernel>
+[[nodiscard]] Status LaunchRows(int rows, const Kernel& kernel) {
+  constexpr int kTasks = 4;
+  OwnedPool pool = ThreadPool_Create(kDefaultMemoryHandle, kTasks);
+  if (!pool) return kRectifyNoResources;
+
+  RunStripes(pool.get(), {.rows = rows, .count = kTasks},
+             [&](Stripe stripe) { kernel(stripe.rows); });
+  return ThreadPool_Destroy(pool.release()) == 0 ? kOk : kRectifyPoolNotStopped;
+}
+
+}  // namespace luvolens
