@@ -16,6 +16,9 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wfloat-conversion
 # A fused multiply-add rounds once where the formulas round twice; x86 and ARM would disagree.
 add_compile_options(-ffp-contract=off)
 
+# Nothing reads errno after a square root, and keeping it up to date bars vector code.
+add_compile_options(-fno-math-errno)
+
 # Highway takes its one target from these flags; common/simd.h checks that it is a vector target.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   add_compile_options(-march=x86-64-v2)

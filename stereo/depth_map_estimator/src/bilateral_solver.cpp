@@ -54,7 +54,7 @@ bool TurnIntoSmoothness(SparseMatrix& blur, std::span<const float> pixelCounts) 
   std::ranges::fill(scales.span(), 1.0f);
   for (int pass = 0; pass < kNormalisationPasses; ++pass) {
     for (int v = 0; v < size; ++v) blurred[v] = blur.diagonal[v] * scales[v];
-    for (const auto [row, column, value] : blur.entries()) blurred[row] += value * scales[column];
+    for (const auto& [row, column, value] : blur.entries()) blurred[row] += value * scales[column];
     for (int v = 0; v < size; ++v) scales[v] = std::sqrt(pixelCounts[v] * scales[v] / blurred[v]);
   }
 

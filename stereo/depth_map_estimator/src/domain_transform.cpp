@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <span>
 
 #include "common/arithmetic.h"
 #include "common/memory.h"
@@ -16,6 +17,8 @@ namespace {
 // Samples lie at least 1 apart in the domain, so a window holds no more than twice this many.
 constexpr int kMaxRadius = 100;
 
+constexpr int kMaxJump = 255;
+
 constexpr int kReciprocalBits = 15;
 constexpr auto ReciprocalQ15 = [] {
   std::array<uint32_t, 2 * kMaxRadius + 1> table = {};
@@ -26,14 +29,16 @@ constexpr auto ReciprocalQ15 = [] {
 // A box in the domain: it reaches from `radius` before a sample to just short of `radius` after it.
 struct Box {
   int radius;
-  std::array<uint8_t, 256> distances;  // Between two neighbours, by their difference in the guide.
+
+  // Between two neighbours, by kMaxJump plus their difference in the guide.
+  std::array<uint8_t, 2 * kMaxJump + 1> distances;
 };
 
 // Distances end just beyond the box's reach, which changes no window and keeps the domain short.
 Box MakeBox(int radius, int stretch) {
   Box box = {.radius = radius, .distances = {}};
-  for (int jump = 0; jump < 256; ++jump) {
-    box.distances[jump] = std::min<int64_t>(1 + int64_t{stretch} * jump, radius + 1);
+  for (int jump = -kMaxJump; jump <= kMaxJump; ++jump) {
+    box.distances[kMaxJump + jump] = std::min(1 + stretch * std::abs(jump), radius + 1);
   }
   return box;
 }
@@ -41,15 +46,15 @@ Box MakeBox(int radius, int stretch) {
 // One line at a time, laid out in the domain. The ends of a window are looked up, since searching
 // for them would take branches that no processor can predict.
 struct LineDomain {
-  Buffer<int32_t> positions;  // Of each sample.
-  Buffer<uint32_t> sums;      // Entry i: of the samples before sample i.
-  Buffer<uint8_t> ranks;      // At each position: how many samples lie before it, modulo 256.
+  Buffer<int32_t> starts;  // The position at which the box of each sample starts.
+  Buffer<uint32_t> sums;   // Entry i: of the samples before sample i.
+  Buffer<uint8_t> ranks;   // At each position: how many samples lie before it, modulo 256.
 };
 
 constexpr int kRankStride = 32;
 
 // May write up to kRankStride - 1 ranks more than `count`, which is at least 1.
-HWY_INLINE void FillRanks(uint8_t* ranks, int count, U8x16 rank) {
+HWY_INLINE void FillRanks(uint8_t* ranks, size_t count, U8x16 rank) {
   const uint8_t* end = ranks + count;
   do {
     hn::StoreU(rank, kU8x16, ranks);
@@ -60,38 +65,43 @@ HWY_INLINE void FillRanks(uint8_t* ranks, int count, U8x16 rank) {
 
 void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
                 LineDomain& domain) {
-  int32_t* positions = domain.positions.data();
+  int32_t* starts = domain.starts.data();
   uint32_t* sums = domain.sums.data();
   uint8_t* ranks = domain.ranks.data();
 
   U8x16 rank = hn::Zero(kU8x16);
-  int position = -1;
+  const size_t radius = box.radius;
+  size_t position = radius;
   uint32_t sum = sums[0] = 0;
-  for (int i = 0; i < std::ssize(guide); ++i) {
-    const int distance = i == 0 ? box.radius + 1 : box.distances[std::abs(guide[i] - guide[i - 1])];
-    FillRanks(ranks + position + 1, distance, rank);
-    rank = hn::Add(rank, hn::Set(kU8x16, 1));
-    positions[i] = position += distance;
+  const auto place = [&](size_t i, size_t distanceToNext) {
+    starts[i] = position - radius;
     sums[i + 1] = sum += samples[i];
-  }
-  FillRanks(ranks + position + 1, box.radius, rank);
+    rank = hn::Add(rank, hn::Set(kU8x16, 1));
+    FillRanks(ranks + position + 1, distanceToNext, rank);
+    position += distanceToNext;
+  };
+
+  FillRanks(ranks, position + 1, rank);
+  const size_t last = guide.size() - 1;
+  for (size_t i = 0; i < last; ++i) place(i, box.distances[kMaxJump + guide[i + 1] - guide[i]]);
+  place(last, radius);
 }
 
 // Filters each row of `source`, in the domain of the same row of `guide`, into a column of `out`.
 void DomainTransform_BoxPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> guide, const Box& box,
                              LineDomain& domain, Plane<uint8_t> out) {
-  const int32_t* positions = domain.positions.data();
+  const int32_t* starts = domain.starts.data();
   const uint32_t* sums = domain.sums.data();
-  const uint8_t* ranks = domain.ranks.data();
-  const int radius = box.radius;
+  const uint8_t* startRanks = domain.ranks.data();
+  const uint8_t* endRanks = startRanks + 2 * box.radius;
 
   for (int line = 0; line < source.height(); ++line) {
     LayOutLine(source.Row(line), guide.RowSpan(line), box, domain);
-    for (int i = 0; i < source.width(); ++i) {
-      const uint8_t behind = i - ranks[positions[i] - radius];
-      const uint8_t ahead = ranks[positions[i] + radius] - i;
+    for (ptrdiff_t i = 0; i < source.width(); ++i) {
+      const uint8_t behind = i - startRanks[starts[i]];
+      const uint8_t ahead = endRanks[starts[i]] - i;
       const uint32_t sum = sums[i + ahead] - sums[i - behind];
-      out(line, i) = (ReciprocalQ15[behind + ahead] * sum) >> kReciprocalBits;
+      out(line, i) = (ReciprocalQ15[size_t{behind} + ahead] * sum) >> kReciprocalBits;
     }
   }
 }
@@ -121,13 +131,13 @@ void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeS
   const auto columns = OwnedPlane<uint8_t>::Allocate(turned);
   LineDomain domain = {Buffer<int32_t>::Allocate(longest), Buffer<uint32_t>::Allocate(longest + 1),
                        Buffer<uint8_t>::Allocate((longest + 1) * (kMaxRadius + 1) + kRankStride)};
-  if (!rowGuide || !columnGuide || !columns || !domain.positions || !domain.sums || !domain.ranks) {
+  if (!rowGuide || !columnGuide || !columns || !domain.starts || !domain.sums || !domain.ranks) {
     return;
   }
 
   CopyPlane(map, rowGuide);
   Transpose(map, columnGuide);
-  const int stretch = std::max(TruncateToInt(spatialSigma / rangeSigma), 0);
+  const int stretch = std::clamp(TruncateToInt(spatialSigma / rangeSigma), 0, kMaxRadius);
   for (int left = iterations - 1; left >= 0; --left) {
     const int radius = BoxRadius(spatialSigma, iterations, left);
     if (radius < 1) break;  // Such a box would not even hold its own sample.

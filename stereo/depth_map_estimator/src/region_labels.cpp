@@ -1,5 +1,7 @@
 #include "stereo/depth_map_estimator/src/region_labels.h"
 
+#include <utility>
+
 #include "common/memory.h"
 #include "stereo/depth_map_estimator/src/disjoint_set.h"
 
