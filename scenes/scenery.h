@@ -51,4 +51,8 @@ struct Scenery {
 // that blur removes. Quick to render, and fit for frames of any shape.
 Scenery Cards();
 
+// Made for looking at: a paper lantern (disparity 16 units) and a garland of small ones (9) before
+// a lakeside town at dusk (4 and 2). Composed for a frame of 3 : 2, and far slower to render.
+Scenery LanternEvening();
+
 }  // namespace luvolens::scenes

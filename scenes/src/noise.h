@@ -16,6 +16,9 @@ inline int Hash(uint32_t x, uint32_t y, uint32_t seed) {
   return static_cast<int>(bits >> 24);
 }
 
+// 0 to 1.
+inline float Random(int x, int y, uint32_t seed) { return Hash(x, y, seed) / 255.0f; }
+
 // Smooth noise from -1 to 1, with hills and hollows about `cellSize` wide.
 inline float Noise(Vec2 point, float cellSize, uint32_t seed) {
   // Positions and weights have 8 bits of fraction.
@@ -32,6 +35,12 @@ inline float Noise(Vec2 point, float cellSize, uint32_t seed) {
   const int bottom = mix(Hash(column, row + 1, seed), Hash(column + 1, row + 1, seed), across);
   constexpr int kMiddle = 255 * 256 * 256 / 2;
   return static_cast<float>(mix(top, bottom, ease(y & 255)) - kMiddle) * (1.0f / kMiddle);
+}
+
+// The same with finer and finer detail, as in clouds and ridges.
+inline float RoughNoise(Vec2 point, float cellSize, uint32_t seed) {
+  return 0.53f * Noise(point, cellSize, seed) + 0.27f * Noise(point, cellSize / 2.1f, seed + 1) +
+         0.13f * Noise(point, cellSize / 4.3f, seed + 2) + 0.07f * Noise(point, cellSize / 9, seed + 3);
 }
 
 }  // namespace luvolens::scenes
