@@ -14,7 +14,9 @@ inline float Saturate(float value) { return std::clamp(value, 0.0f, 1.0f); }
 inline float Length(Vec2 v) { return std::sqrt(Dot(v, v)); }
 
 // Rises from 0 at `from` to 1 at `to`.
-inline float Ramp(float from, float to, float value) { return Saturate((value - from) / (to - from)); }
+inline float Ramp(float from, float to, float value) {
+  return Saturate((value - from) / (to - from));
+}
 
 inline Colour Mix(Colour a, Colour b, float share) { return a * (1 - share) + b * share; }
 

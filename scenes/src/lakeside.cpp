@@ -27,7 +27,8 @@ Colour AddStarsAndMoon(Colour sky, Vec2 point) {
 }
 
 Colour Sky(Vec2 point) {
-  constexpr Colour kDusk[] = {{16, 24, 68}, {32, 46, 108}, {76, 66, 140}, {176, 98, 140}, {250, 150, 110}};
+  constexpr Colour kDusk[] = {
+      {16, 24, 68}, {32, 46, 108}, {76, 66, 140}, {176, 98, 140}, {250, 150, 110}};
   constexpr Colour kClouds[] = {{44, 48, 104}, {104, 78, 142}, {226, 120, 138}, {255, 200, 140}};
   const float height = Ramp(-140, 25, point.y);
   const Colour clear = AddStarsAndMoon(Gradient(kDusk, height), point);
@@ -45,7 +46,8 @@ Paint Backdrop(Vec2 point) {
   Colour colour = Sky(point);
   for (int range = 0; range < 2; ++range) {
     const float valley = 22 * Glow({point.x - kSunset.x, 0}, 70);
-    const float ridge = -6 + 20 * range + valley + 20 * RoughNoise({point.x, 0}, 42, 20 + 5 * range);
+    const float ridge =
+        -6 + 20 * range + valley + 20 * RoughNoise({point.x, 0}, 42, 20 + 5 * range);
     const float crags = RoughNoise({point.x + 0.5f * point.y, point.y}, 11, 30 + range);
     const Colour rock = Mix(kHaze, {44, 42, 92}, 0.25f + 0.5f * range) * (1 + 0.2f * crags);
     const Colour misty = Mix(rock, {190, 116, 138}, 0.5f * Ramp(0, 45, point.y - ridge));
@@ -64,7 +66,8 @@ Colour Facade(Vec2 point, float halfWidth, Colour plaster, int house) {
 
   const float lamp = Random(column, floor, house);
   const bool lit = lamp > 0.45f;
-  const Colour wall = plaster * (1 - 0.02f * point.y) + kLamplight * (lit ? 0.3f * Glow(window, 3) : 0);
+  const Colour wall =
+      plaster * (1 - 0.02f * point.y) + kLamplight * (lit ? 0.3f * Glow(window, 3) : 0);
   const Colour pane = lit ? Mix({255, 160, 70}, {255, 250, 200}, lamp) : Colour{30, 30, 58};
   return Mix(wall, pane, Inside(Box(window, {0.95f, 1.45f})));
 }
@@ -76,18 +79,21 @@ float StreetLevel(float x, int street) {
 }
 
 Paint Street(Vec2 point, int street) {
-  constexpr Colour kPlasters[] = {{150, 96, 92}, {168, 124, 96}, {84, 92, 134}, {130, 108, 134}, {74, 104, 118}};
+  constexpr Colour kPlasters[] = {
+      {150, 96, 92}, {168, 124, 96}, {84, 92, 134}, {130, 108, 134}, {74, 104, 118}};
   const float plot = 19 - 1.2f * street;
   const float x = point.x + 7.3f * street;
   const int number = CellOf(x, plot);
   const int house = number * 16 + street;
   const float halfWidth = plot * (0.36f + 0.1f * Random(house, 0, 40));
-  const float eaves = StreetLevel(number * plot - 7.3f * street, street) - 8 - 9 * Random(house, 0, 41);
+  const float eaves =
+      StreetLevel(number * plot - 7.3f * street, street) - 8 - 9 * Random(house, 0, 41);
   const Vec2 at = {x - number * plot, point.y - eaves};
 
   const float pitch = 0.5f + 0.5f * Random(house, 0, 42);
   const float gable = pitch * (std::abs(at.x) - halfWidth - 1) - at.y;
-  const Paint roof = {Colour{78, 44, 66} * (at.x > 0 ? 1.25f : 0.75f), Inside(std::max(gable, at.y))};
+  const Paint roof = {Colour{78, 44, 66} * (at.x > 0 ? 1.25f : 0.75f),
+                      Inside(std::max(gable, at.y))};
   const Paint walls = {Facade(at, halfWidth, kPlasters[Hash(house, 0, 43) % 5] * 0.8f, house),
                        Inside(std::max(std::abs(at.x) - halfWidth, -0.3f - at.y))};
 
@@ -119,7 +125,8 @@ Paint WithReflection(Paint (*paintAt)(Vec2), Vec2 point) {
   if (out <= 0) return paintAt(point);
 
   const float ripple = RoughNoise({0.1f * point.x, point.y}, 1.5f, 60);
-  Paint paint = paintAt({point.x + ripple * (1.5f + 0.16f * out), kShore - out * (1.3f + 0.035f * out) + 0.25f * out * ripple});
+  Paint paint = paintAt({point.x + ripple * (1.5f + 0.16f * out),
+                         kShore - out * (1.25f + 0.018f * out) + 0.25f * out * ripple});
   paint.colour = Mix(paint.colour, {26, 36, 84}, 0.3f + 0.25f * ripple);
   return paint;
 }

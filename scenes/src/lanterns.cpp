@@ -35,7 +35,8 @@ Paint Blossom(Vec2 point, float radius, float turn) {
 
   const float angle = std::atan2(point.y, point.x) + turn;
   const float petal = std::abs(std::cos(2.5f * angle));
-  Colour colour = Mix({244, 128, 120}, {255, 246, 226}, Ramp(0.1f, 0.75f, distance * (0.5f + 0.5f * petal)));
+  Colour colour =
+      Mix({244, 128, 120}, {255, 246, 226}, Ramp(0.1f, 0.75f, distance * (0.5f + 0.5f * petal)));
   const float stamens = Ramp(0.4f, 0.9f, std::cos(15 * angle)) * Ramp(0.55f, 0.45f, distance);
   colour = Mix(colour, {168, 40, 44}, std::max(stamens, Ramp(0.2f, 0.12f, distance)));
   return {colour, Inside(radius * (distance - 0.58f - 0.42f * std::sqrt(petal)))};
@@ -83,7 +84,8 @@ Paint Shade(Vec2 point, const Paper& paper, bool large) {
   if (cover <= 0) return {};
 
   const Vec2 surface = OnPaper(point);
-  const float light = 0.5f * std::sqrt(Saturate(1 - outward * outward)) + 0.55f * Glow(point - Vec2{0, 8}, 52);
+  const float light =
+      0.5f * std::sqrt(Saturate(1 - outward * outward)) + 0.55f * Glow(point - Vec2{0, 8}, 52);
   Colour colour = Gradient(paper, light + 0.05f * RoughNoise(surface, 5, 75));
   if (large) {
     const Paint ink = Over(Blossoms(surface), Branches(surface));
@@ -109,7 +111,8 @@ Paint Tassel(Vec2 point) {
 
   const float halfWidth = 3 + 1.3f * std::sqrt(std::max(at.y, 0.0f));
   const float thread = Noise({9 * at.x / halfWidth, 0}, 0.7f, 76);
-  const Colour silk = Gradient(kRed, 0.5f - 0.007f * at.y + 0.22f * thread - 0.015f * std::abs(at.x));
+  const Colour silk =
+      Gradient(kRed, 0.5f - 0.007f * at.y + 0.22f * thread - 0.015f * std::abs(at.x));
   return Over(bead, {silk, Inside(Box(at - Vec2{0, 19}, {halfWidth, 19 + 1.5f * thread}))});
 }
 
@@ -122,7 +125,8 @@ Paint LargeLantern(Vec2 point) {
   if (std::abs(at.x) > kHalfSize.x + 1) return {};
 
   const float twist = std::sin(2 * (at.y + at.x));
-  const Paint cord = {Gradient(kRed, 0.15f + 0.15f * twist), Inside(std::max(std::abs(at.x) - 1.3f, at.y))};
+  const Paint cord = {Gradient(kRed, 0.15f + 0.15f * twist),
+                      Inside(std::max(std::abs(at.x) - 1.3f, at.y))};
   return Over(Over(Lantern(at, kRed, true), Tassel(at)), cord);
 }
 

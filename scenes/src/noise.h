@@ -40,7 +40,8 @@ inline float Noise(Vec2 point, float cellSize, uint32_t seed) {
 // The same with finer and finer detail, as in clouds and ridges.
 inline float RoughNoise(Vec2 point, float cellSize, uint32_t seed) {
   return 0.53f * Noise(point, cellSize, seed) + 0.27f * Noise(point, cellSize / 2.1f, seed + 1) +
-         0.13f * Noise(point, cellSize / 4.3f, seed + 2) + 0.07f * Noise(point, cellSize / 9, seed + 3);
+         0.13f * Noise(point, cellSize / 4.3f, seed + 2) +
+         0.07f * Noise(point, cellSize / 9, seed + 3);
 }
 
 }  // namespace luvolens::scenes
