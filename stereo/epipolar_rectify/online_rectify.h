@@ -45,8 +45,8 @@ struct OnlineRectification : RectificationSet {
 // `orientation` is 0..3, in quarter turns.
 //
 // In mode 0 success clears `needRectify`. It fails when too few features agree, when the fit is
-// implausible and when memory runs out; the zoom may then have changed, and so may rectifyL and
-// rectifyR. Mode 1 falls back on the calibrated views instead, fails only for lack of memory, and
+// implausible and when memory runs out; only the zoom may then have changed.
+// Mode 1 falls back on the calibrated views instead, fails only for lack of memory, and
 // leaves `needRectify` and the memory of earlier attempts alone.
 [[nodiscard]] bool KELVANE_OnlineRectify(OnlineRectification& state, ConstPlane<uint8_t> leftGray,
                                          ConstPlane<uint8_t> rightGray, int32_t orientation,
