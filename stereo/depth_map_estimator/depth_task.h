@@ -94,7 +94,8 @@ struct DepthTask {
 };
 
 // Sets the task up for a size and a mode, with all planes zeroed. False when a side is below
-// kMinTaskSide or memory runs out; the task must not be run then.
+// kMinTaskSide, the width is far above any working width, or memory runs out; the task must not be
+// run then.
 [[nodiscard]] bool KELVANE_AllocateTaskPlanes(DepthTask& task, Size taskSize, int32_t mode);
 
 // A TaskFunction: `argument` points to the DepthTask.

@@ -1,13 +1,210 @@
 #include "stereo/depth_map_estimator/depth_task.h"
 
+#include <algorithm>
+
+#include "common/arithmetic.h"
+#include "common/plane_statistics.h"
+#include "platform/kelbrix.h"
+#include "stereo/depth_map_estimator/src/bilateral_solver.h"
+#include "stereo/depth_map_estimator/src/census.h"
+#include "stereo/depth_map_estimator/src/cost_aggregation.h"
+#include "stereo/depth_map_estimator/src/domain_transform.h"
+#include "stereo/depth_map_estimator/src/edge_smooth.h"
+#include "stereo/depth_map_estimator/src/image_process.h"
+#include "stereo/depth_map_estimator/src/matching_cost.h"
+#include "stereo/depth_map_estimator/src/median.h"
+#include "stereo/depth_map_estimator/src/quantisation.h"
+#include "stereo/depth_map_estimator/src/segment_refine.h"
+#include "stereo/depth_map_estimator/src/semi_global_matching.h"
+#include "stereo/depth_map_estimator/src/temporal_filter.h"
+
 namespace luvolens {
+namespace {
+
+// The scene on the grid of the matching.
+struct CoarseView {
+  explicit CoarseView(Size size)
+      : gray(OwnedPlane<uint8_t>::Allocate(size)),
+        colours(OwnedPlane<Colour>::Allocate(size)),
+        map(OwnedPlane<uint8_t>::Allocate(size)),
+        confidence(OwnedPlane<uint8_t>::Allocate(size)) {}
+
+  explicit operator bool() const { return gray && colours && map && confidence; }
+
+  OwnedPlane<uint8_t> gray;
+  OwnedPlane<Colour> colours;
+  OwnedPlane<uint8_t> map;  // Levels after the matching, map values from the quantisation on.
+  OwnedPlane<uint8_t> confidence;
+};
+
+bool IsInconsistent(const DepthTask& task) {
+  constexpr int kFlatDeviation = 19;
+  return LooksCovered(MeasurePlane(task.taskGrayL), MeasurePlane(task.taskGrayR), kFlatDeviation);
+}
+
+bool ShrinkGuide(const ImageDesc& guide, Plane<Colour> colours, int factor) {
+  ImageDesc shrunk = {};
+  shrunk.width = colours.width();
+  shrunk.height = colours.height();
+  shrunk.plane[0] = reinterpret_cast<uint8_t*>(colours.data());
+  return DownScale_Color(guide, shrunk, factor) == kOk;
+}
+
+// The first and the last row keep their zeros.
+bool ComputeCosts(const DepthTask& task, CostVolume& costs) {
+  const auto left = OwnedPlane<uint32_t>::Allocate(task.taskSize);
+  const auto right = OwnedPlane<uint32_t>::Allocate(task.taskSize);
+  const CostSearch search = {.coarseFactorX = task.coarseFactorX,
+                             .coarseFactorY = task.coarseFactorY,
+                             .alongColumns = task.orientation == 1 || task.orientation == 3,
+                             .dmax = task.snapshot.dmax};
+  return left && right && Census_Transform(task.taskGrayL, task.censusOffsetsL, left) &&
+         Census_Transform(task.taskGrayR, task.censusOffsetsR, right) &&
+         Census_CostRows(left, right, search, costs, {1, costs.size().height - 1});
+}
+
+// False when memory runs out.
+bool MatchCoarsely(const DepthTask& task, int levels, CoarseView& coarse) {
+  constexpr int kArmReach = 501;  // In task pixels.
+  DownScale_Area(task.taskGrayL, coarse.gray, task.coarseFactorX, 1);
+  if (!ShrinkGuide(task.guideLeft, coarse.colours, task.coarseFactorX)) return false;
+
+  auto costs = CostVolume::AllocateZeroed(task.coarseSize(), levels);
+  if (!costs || !ComputeCosts(task, costs)) return false;
+  CostAgg_CrossBased(costs, coarse.colours, kArmReach / task.coarseFactorY);
+  return SGM_Match(costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory;
+}
+
+void Quantise(std::span<uint8_t> map, Quantisation quantisation) {
+  for (uint8_t& level : map) level = quantisation.ValueOf(level);
+}
+
+void RemoveSpeckles(Plane<uint8_t> map) {
+  constexpr int kWindow = 3;
+  const auto copy = OwnedPlane<uint8_t>::Allocate(map.size());
+  if (!copy) return;
+  CopyPlane(map, copy);
+  Median_FilterRows(copy, map, kWindow, {1, map.height() - 1});
+}
+
+void Remember(const CoarseView& coarse, DepthTask& task) {
+  CopyPlane(coarse.map, task.histDisparity);
+  CopyPlane(coarse.colours, task.histColour);
+}
+
+void BlendWithHistory(DepthTask& task, CoarseView& coarse) {
+  if (task.firstRun) {
+    Remember(coarse, task);
+    task.firstRun = false;
+  }
+  const TaskSnapshot& snapshot = task.snapshot;
+  Temporal_Filter(coarse.map, coarse.colours, task.histDisparity, task.histColour,
+                  snapshot.motionX / task.coarseFactorX, snapshot.motionY / task.coarseFactorY,
+                  snapshot.blendWeight);
+  Remember(coarse, task);
+}
+
+// Gives every pixel convert(its coarse pixel). Rows and columns beyond the last whole block repeat
+// the last coarse ones.
+template <typename T, typename Convert>
+void Enlarge(const DepthTask& task, ConstPlane<uint8_t> coarse, Plane<T> full, Convert convert) {
+  const int factorX = task.coarseFactorX;
+  for (int y = 0; y < full.height(); ++y) {
+    const int coarseY = y / task.coarseFactorY;
+    T* out = full.Row(y);
+    if (y % task.coarseFactorY != 0 || coarseY == coarse.height()) {
+      std::copy_n(full.Row(y - 1), full.width(), out);
+      continue;
+    }
+    for (int phase = 0; phase < factorX; ++phase) {
+      for (int x = 0; x < coarse.width(); ++x) {
+        out[x * factorX + phase] = convert(coarse(x, coarseY));
+      }
+    }
+    const int covered = coarse.width() * factorX;
+    std::fill(out + covered, out + full.width(), out[covered - 1]);
+  }
+}
+
+// No pixel is left without a say, and none is beyond doubt.
+float SolverWeight(uint8_t confidence) {
+  constexpr int kFloor = 16;
+  constexpr float kCeiling = 0.95f;
+  return std::min((confidence + kFloor) / 256.0f, kCeiling);
+}
+
+void EnlargeConfidence(const DepthTask& task, ConstPlane<uint8_t> coarse, Plane<float> weights) {
+  Enlarge(task, coarse, weights, [](uint8_t confidence) { return SolverWeight(confidence); });
+
+  // Nothing was matched beyond the last whole block.
+  const Size matched = {coarse.width() * task.coarseFactorX, coarse.height() * task.coarseFactorY};
+  for (int y = 0; y < weights.height(); ++y) {
+    std::ranges::fill(weights.RowSpan(y).subspan(y < matched.height ? matched.width : 0),
+                      SolverWeight(0));
+  }
+}
+
+// False when the solver had nothing to work with.
+bool Solve(const DepthTask& task, ConstPlane<uint8_t> confidence, Plane<uint8_t> map) {
+  const auto weights = OwnedPlane<float>::Allocate(task.taskSize);
+  if (!weights) return false;
+  EnlargeConfidence(task, confidence, weights);
+
+  ConstPlane<Colour> guide = ColoursOf(task.guideLeft);
+  OwnedPlane<Colour> tripledGray;
+  if (task.guideLeft.format == FMT_GRAY) {
+    tripledGray = OwnedPlane<Colour>::Allocate(task.taskSize);
+    if (!tripledGray || !ShrinkGuide(task.guideLeft, tripledGray, 1)) return false;
+    guide = tripledGray;
+  }
+  return BilateralSolver_Run(guide, map, weights) != SolverOutcome::kNoGrid;
+}
+
+void Smooth(const DepthTask& task, Plane<uint8_t> map) {
+  constexpr float kSpatialSigma = 60;
+  constexpr int kIterations = 2;
+  const float rangeSigma = task.mode == 0 ? 5 : 30;
+
+  RemoveSpeckles(map);
+  if (task.guideLeft.format == FMT_GRAY) {
+    EdgeSmooth_Gray(LumaOf(task.guideLeft), map);
+  } else {
+    EdgeSmooth_Color(ColoursOf(task.guideLeft), map);
+  }
+  DomainTransform_Filter(map, kSpatialSigma, rangeSigma, kIterations);
+}
+
+TaskOutcome MakeMap(DepthTask& task) {
+  if (!InRange(task.snapshot.levels(), kMinLevels, kMaxLevels)) return TaskOutcome::kRangeTooNarrow;
+  if (IsInconsistent(task)) return TaskOutcome::kInconsistent;
+
+  const Quantisation quantisation = {.levels = static_cast<int>(task.snapshot.levels()),
+                                     .inverted = task.orientation == 0 || task.orientation == 3};
+  CoarseView coarse(task.coarseSize());
+  if (!coarse || !MatchCoarsely(task, quantisation.levels, coarse)) {
+    return TaskOutcome::kOutOfMemory;
+  }
+
+  Quantise(coarse.map.span(), quantisation);
+  RemoveSpeckles(coarse.map);
+  Segment_Refine(coarse.gray, coarse.map, coarse.confidence, quantisation);
+  if (task.mode == 0) BlendWithHistory(task, coarse);
+
+  Enlarge(task, coarse.map, task.taskDisparity, [](uint8_t value) { return value; });
+  if (Solve(task, coarse.confidence, task.taskDisparity)) Smooth(task, task.taskDisparity);
+  return TaskOutcome::kMapMade;
+}
+
+}  // namespace
 
 bool KELVANE_AllocateTaskPlanes(DepthTask& task, Size taskSize, int32_t mode) {
+  const int coarseFactor = mode == 0 ? 2 : 3;
   if (taskSize.width < kMinTaskSide || taskSize.height < kMinTaskSide) return false;
+  if (taskSize.width / coarseFactor > kMaxAggregationWidth) return false;
 
   task.taskSize = taskSize;
   task.mode = mode;
-  task.coarseFactorX = task.coarseFactorY = mode == 0 ? 2 : 3;
+  task.coarseFactorX = task.coarseFactorY = coarseFactor;
   task.censusOffsetsL = task.censusOffsetsR = MakeCensusOffsets(taskSize.width);
 
   task.taskGrayL = OwnedPlane<uint8_t>::AllocateZeroed(taskSize);
@@ -26,6 +223,14 @@ bool KELVANE_AllocateTaskPlanes(DepthTask& task, Size taskSize, int32_t mode) {
 
   return task.taskGrayL && task.taskGrayR && task.taskDisparity && task.histDisparity &&
          task.histColour && task.guideLeft.HasPlanes();
+}
+
+void KELVANE_DepthMapTask(void* argument) {
+  DepthTask& task = *static_cast<DepthTask*>(argument);
+  const TaskOutcome outcome = MakeMap(task);
+  task.outcome = outcome;
+  task.taskState.store(TaskState::kFinished, std::memory_order_release);
+  if (outcome == TaskOutcome::kMapMade) KbxMemMgrDestroy(kDefaultMemoryHandle);
 }
 
 }  // namespace luvolens

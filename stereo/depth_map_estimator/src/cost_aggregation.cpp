@@ -1,0 +1,131 @@
+#include "stereo/depth_map_estimator/src/cost_aggregation.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/simd.h"
+#include "stereo/depth_map_estimator/src/cross_arms.h"
+
+namespace luvolens {
+namespace {
+
+constexpr uint8_t kColourTolerance = 12;
+
+// Running sums for one group of levels. The groups take turns, which keeps the sums in the cache.
+// Along a row they may wrap around; the difference of two does not.
+using RowSums = std::array<uint16_t, kLevelsPerGroup>;
+using ColumnSums = std::array<uint32_t, kLevelsPerGroup>;
+
+// Beyond this many pixels a reciprocal has no bits left, so larger grids divide instead.
+constexpr uint32_t kReciprocalOne = 1 << 16;
+
+constexpr uint32_t ReciprocalQ16(uint32_t n) { return (kReciprocalOne + n / 2) / n; }
+
+// The pixels of each support region. `counts` has one row more than `arms`, for running sums.
+void CountRegionPixels(ConstPlane<Arms> arms, Plane<uint32_t> counts, Plane<uint32_t> regionSizes) {
+  std::ranges::fill(counts.RowSpan(0), 0);
+  for (int y = 0; y < arms.height(); ++y) {
+    for (int x = 0; x < arms.width(); ++x) {
+      counts(x, y + 1) = counts(x, y) + arms(x, y).left + arms(x, y).right + 1;
+    }
+  }
+  for (int y = 0; y < arms.height(); ++y) {
+    for (int x = 0; x < arms.width(); ++x) {
+      regionSizes(x, y) = counts(x, y + arms(x, y).down + 1) - counts(x, y - arms(x, y).up);
+    }
+  }
+}
+
+// Sums the costs over each pixel's horizontal arms, and leaves in row y of `columnSums` the total
+// of those sums above row y.
+void CostAgg_PassRows(const CostVolume& costs, int firstLevel, ConstPlane<Arms> arms,
+                      RowSums* rowSums, Plane<ColumnSums> columnSums) {
+  const int stride = costs.stride();
+  rowSums[0] = {};
+  std::ranges::fill(columnSums.RowSpan(0), ColumnSums{});
+
+  for (int y = 0; y < arms.height(); ++y) {
+    const uint8_t* row = costs.At(0, y) + firstLevel;
+    U16x8 low = hn::Zero(kU16x8);
+    U16x8 high = low;
+    for (int x = 0; x < arms.width(); ++x) {
+      const U8x16 values = hn::LoadU(kU8x16, row + x * stride);
+      low = hn::Add(low, WidenLow(values));
+      high = hn::Add(high, WidenHigh(values));
+      hn::StoreU(low, kU16x8, &rowSums[x + 1][0]);
+      hn::StoreU(high, kU16x8, &rowSums[x + 1][8]);
+    }
+
+    for (int x = 0; x < arms.width(); ++x) {
+      const RowSums& before = rowSums[x - arms(x, y).left];
+      const RowSums& through = rowSums[x + arms(x, y).right + 1];
+      const ColumnSums& above = columnSums(x, y);
+      ColumnSums& below = columnSums(x, y + 1);
+      for (int k = 0; k < kLevelsPerGroup; k += 8) {
+        const U16x8 sums = hn::Sub(hn::LoadU(kU16x8, &through[k]), hn::LoadU(kU16x8, &before[k]));
+        hn::StoreU(hn::LoadU(kU32x4, &above[k]) + WidenLow(sums), kU32x4, &below[k]);
+        hn::StoreU(hn::LoadU(kU32x4, &above[k + 4]) + WidenHigh(sums), kU32x4, &below[k + 4]);
+      }
+    }
+  }
+}
+
+// The reciprocal of a very large region is coarse, and may be rounded up; hence the cap.
+HWY_INLINE void MultiplyIntoMeans(const ColumnSums& before, const ColumnSums& through,
+                                  uint32_t reciprocal, uint8_t* means) {
+  const auto fourAt = [&](int k) {
+    const U32x4 sums = hn::Sub(hn::LoadU(kU32x4, &through[k]), hn::LoadU(kU32x4, &before[k]));
+    return hn::BitCast(kU16x8, hn::Mul(sums, hn::Set(kU32x4, reciprocal)));
+  };
+  const auto eightAt = [&](int k) { return hn::ConcatOdd(kU16x8, fourAt(k + 4), fourAt(k)); };
+  hn::StoreU(hn::Min(Narrow(eightAt(0), eightAt(8)), hn::Set(kU8x16, kMaxCost)), kU8x16, means);
+}
+
+void DivideIntoMeans(const ColumnSums& before, const ColumnSums& through, uint32_t pixels,
+                     uint8_t* means) {
+  for (int k = 0; k < kLevelsPerGroup; ++k) means[k] = (through[k] - before[k]) / pixels;
+}
+
+// Turns the sum over each pixel's vertical arms into a mean, given the pixel's divisor in the form
+// that IntoMeans takes.
+template <auto IntoMeans>
+void CostAgg_PassCols(ConstPlane<ColumnSums> columnSums, ConstPlane<Arms> arms,
+                      ConstPlane<uint32_t> divisors, CostVolume& costs, int firstLevel) {
+  const int stride = costs.stride();
+  for (int y = 0; y < arms.height(); ++y) {
+    uint8_t* row = costs.At(0, y) + firstLevel;
+    for (int x = 0; x < arms.width(); ++x) {
+      IntoMeans(columnSums(x, y - arms(x, y).up), columnSums(x, y + arms(x, y).down + 1),
+                divisors(x, y), row + x * stride);
+    }
+  }
+}
+
+}  // namespace
+
+void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit) {
+  const Size size = costs.size();
+  const Size sumsSize = {size.width, size.height + 1};
+  const auto arms = OwnedPlane<Arms>::Allocate(size);
+  const auto counts = OwnedPlane<uint32_t>::Allocate(sumsSize);
+  auto divisors = OwnedPlane<uint32_t>::Allocate(size);
+  auto rowSums = Buffer<RowSums>::Allocate(size.width + 1);
+  const auto columnSums = OwnedPlane<ColumnSums>::Allocate(sumsSize);
+  if (!arms || !counts || !divisors || !rowSums || !columnSums) return;
+  if (!CostAgg_CrossArms(guide, armLimit, kColourTolerance, arms)) return;
+
+  CountRegionPixels(arms, counts, divisors);
+  const bool multiplies = size.area() <= kReciprocalOne;
+  if (multiplies) std::ranges::transform(divisors.span(), divisors.data(), ReciprocalQ16);
+
+  for (int level = 0; level < costs.levels(); level += kLevelsPerGroup) {
+    CostAgg_PassRows(costs, level, arms, rowSums.data(), columnSums);
+    if (multiplies) {
+      CostAgg_PassCols<MultiplyIntoMeans>(columnSums, arms, divisors, costs, level);
+    } else {
+      CostAgg_PassCols<DivideIntoMeans>(columnSums, arms, divisors, costs, level);
+    }
+  }
+}
+
+}  // namespace luvolens

@@ -1,0 +1,20 @@
+// Averages matching costs over regions of one colour, which are likely to lie at one depth.
+#pragma once
+
+#include <cstdint>
+
+#include "common/image_desc.h"
+#include "common/plane.h"
+#include "stereo/depth_map_estimator/src/cost_volume.h"
+
+namespace luvolens {
+
+// The costs of a whole row must add up within 16 bits.
+inline constexpr int kMaxAggregationWidth = UINT16_MAX / kMaxCost;
+
+// Replaces each cost by its mean over the horizontal arms of all pixels on the pixel's vertical
+// arms. The guide has the volume's size, and `armLimit` counts its pixels. Without memory the costs
+// stay as they are.
+void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit);
+
+}  // namespace luvolens

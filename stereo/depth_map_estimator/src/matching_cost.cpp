@@ -1,0 +1,134 @@
+#include "stereo/depth_map_estimator/src/matching_cost.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/arithmetic.h"
+#include "common/simd.h"
+#include "stereo/depth_map_estimator/src/census.h"
+
+namespace luvolens {
+namespace {
+
+constexpr int kDescriptorBytes = sizeof(uint32_t);
+constexpr int kLinesCompared = 3;
+
+// The right descriptors on and beside one epipolar line, laid out so that one load fetches the same
+// byte for a whole group of levels, whichever way the line runs. Entry i is the match, at the
+// largest disparity, of the left pixel at position i.
+class Candidates {
+ public:
+  Candidates(ConstPlane<uint32_t> right, const CostSearch& search, int levelStride)
+      : right_(right),
+        alongColumns_(search.alongColumns),
+        extent_(alongColumns_ ? right.height() : right.width()),
+        length_(RoundDownToMultiple(extent_ + 15, 16) + levelStride),
+        shift_(std::clamp(search.dmax, -length_, length_)),
+        words_(Buffer<uint32_t>::Allocate(length_)),
+        bytes_(OwnedPlane<uint8_t>::Allocate({length_, kLinesCompared * kDescriptorBytes})) {}
+
+  explicit operator bool() const { return words_ && bytes_; }
+
+  // Row `kDescriptorBytes * line + byte`, with the lowest byte first.
+  ConstPlane<uint8_t> bytes() const { return bytes_; }
+
+  void MoveTo(int middleLine) {
+    for (int line = 0; line < kLinesCompared; ++line) {
+      // Line 0 lies in the border, so it serves for the one before it.
+      Gather(std::max(middleLine - 1 + line, 0));
+      SplitInto(bytes_.Crop({0, kDescriptorBytes * line}, {length_, kDescriptorBytes}));
+    }
+  }
+
+ private:
+  void Gather(int line) {
+    const uint32_t* start = alongColumns_ ? &right_(line, 0) : right_.Row(line);
+    const int step = alongColumns_ ? right_.pitch() / kDescriptorBytes : 1;
+    const int first = kCensusBorder;
+    const int last = extent_ - kCensusBorder - 1;
+    const int begin = std::clamp(first + shift_, 0, length_);
+    const int end = std::clamp(last + shift_, 0, length_);
+    const int shift = shift_;
+
+    uint32_t* words = words_.data();
+    std::fill(words, words + begin, start[first * step]);
+    for (int i = begin; i < end; ++i) words[i] = start[(i - shift) * step];
+    std::fill(words + end, words + length_, start[last * step]);
+  }
+
+  void SplitInto(Plane<uint8_t> rows) const {
+    const auto* words = reinterpret_cast<const uint8_t*>(words_.data());
+    for (int i = 0; i < rows.width(); i += 16) {
+      std::array<U8x16, kDescriptorBytes> split;
+      hn::LoadInterleaved4(kU8x16, words + i * kDescriptorBytes, split[0], split[1], split[2],
+                           split[3]);
+      for (int byte = 0; byte < kDescriptorBytes; ++byte) {
+        hn::StoreU(split[byte], kU8x16, &rows(i, byte));
+      }
+    }
+  }
+
+  ConstPlane<uint32_t> right_;
+  bool alongColumns_;
+  int extent_;  // Pixels on a line.
+  int length_;  // Entries: enough for all levels of the last pixel.
+  int shift_;   // The largest disparity, as far as it makes a difference.
+  Buffer<uint32_t> words_;
+  OwnedPlane<uint8_t> bytes_;
+};
+
+HWY_INLINE void CostsOfPixel(uint32_t descriptor, ConstPlane<uint8_t> candidates, int position,
+                             uint8_t* costs, int count) {
+  std::array<U8x16, kDescriptorBytes> own;
+  for (int byte = 0; byte < kDescriptorBytes; ++byte) {
+    own[byte] = hn::Set(kU8x16, static_cast<uint8_t>(descriptor >> 8 * byte));
+  }
+
+  for (int k = 0; k < count; k += kLevelsPerGroup) {
+    const auto distanceTo = [&](int line) {
+      const auto differing = [&](int byte) {
+        const uint8_t* theirs = &candidates(position + k, kDescriptorBytes * line + byte);
+        return hn::Xor(own[byte], hn::LoadU(kU8x16, theirs));
+      };
+      U8x16 distance = differing(3);  // The top byte has a single bit.
+      for (int byte = 0; byte < 3; ++byte) {
+        distance = hn::Add(distance, hn::PopulationCount(differing(byte)));
+      }
+      return distance;
+    };
+    const U8x16 a = distanceTo(0);
+    const U8x16 b = distanceTo(1);
+    const U8x16 c = distanceTo(2);
+    const U8x16 least = hn::Min(hn::Min(a, b), c);
+    hn::StoreU(a + b + c + least + least + least, kU8x16, costs + k);
+  }
+}
+
+}  // namespace
+
+bool Census_CostRows(ConstPlane<uint32_t> left, ConstPlane<uint32_t> right,
+                     const CostSearch& search, CostVolume& costs, RowRange rows) {
+  Candidates candidates(right, search, costs.stride());
+  if (!candidates) return false;
+
+  const int width = costs.size().width;
+  const auto match = [&](int cx, int cy) {
+    const Point pixel = {cx * search.coarseFactorX, cy * search.coarseFactorY};
+    CostsOfPixel(left(pixel.x, pixel.y), candidates.bytes(),
+                 search.alongColumns ? pixel.y : pixel.x, costs.At(cx, cy), costs.stride());
+  };
+  if (search.alongColumns) {
+    for (int cx = 0; cx < width; ++cx) {
+      candidates.MoveTo(cx * search.coarseFactorX);
+      for (int cy = rows.begin; cy < rows.end; ++cy) match(cx, cy);
+    }
+  } else {
+    for (int cy = rows.begin; cy < rows.end; ++cy) {
+      candidates.MoveTo(cy * search.coarseFactorY);
+      for (int cx = 0; cx < width; ++cx) match(cx, cy);
+    }
+  }
+  return true;
+}
+
+}  // namespace luvolens
