@@ -52,6 +52,7 @@ ImageDesc* NoImage(int32_t* error) {
 const LuvoVersion* TOV_LUVO_GetVersion() {
   LuvoVersion component;  // The components' records are not part of the answer.
   Engine_GetVersion(&component);
+  GLIMORA_GetVersion(&component);
   return &kVersion;
 }
 
@@ -64,6 +65,7 @@ int32_t TOV_LUVO_Init(LuvoContext** handle) {
   ctx->engineContext = Engine_Create();
   if (!ctx->engineContext) return kNoMemory;
   Engine_SetOrientation(ctx->engineContext.get(), OrientationCode(kInitialDegrees));
+  ctx->lightSpot.bridge.glimoraHandle = GLIMORA_Init();  // Its road tries again if this fails.
 
   *handle = ctx.release();
   return kOk;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "api/src/context.h"
+#include "api/src/effect_strength.h"
 #include "common/plane_statistics.h"
 
 namespace luvolens {
@@ -52,7 +53,13 @@ Status RunLightSpotRoad(LuvoContext& ctx, const Frame& frame) {
 
   const ImageDesc* source = ZoomedMain(ctx, frame.main);
   if (source == nullptr) return DeliverPlainFrame(frame, kNoMemory);
-  return DeliverPlainFrame(frame, kUnsupported);
+
+  const Frame zoomed = {*source, frame.aux, frame.out, frame.param};
+  const FaceStates& faceStates = ctx.faceFocus.faceStates;
+  const EffectStrengths strengths = StrengthsForIntensity(ctx.intensity);
+  return ctx.effectMode == LUVO_EFFECT_SPIN
+             ? Luvo_RunSpinEffect(ctx.lightSpot.bridge, zoomed, faceStates, strengths.spinStrength)
+             : Luvo_RunZoomEffect(ctx.lightSpot.bridge, zoomed, faceStates, strengths.zoomStrength);
 }
 
 }  // namespace luvolens

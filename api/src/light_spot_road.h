@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "api/src/frame.h"
+#include "api/src/light_spot_bridge.h"
 #include "common/image_desc.h"
 #include "common/status.h"
 
@@ -22,6 +23,7 @@ struct ConsistencyVerdict {
 struct LightSpotRoad {
   ConsistencyVerdict consistency;
   OwnedImage zoomFrame;
+  LightSpotBridge bridge;
 };
 
 [[nodiscard]] Status RunLightSpotRoad(LuvoContext& ctx, const Frame& frame);

@@ -1,0 +1,85 @@
+// The light-spot effects, behind one handle that holds one effect at a time.
+//
+// Select a mode once. Then, for each frame: GLIMORA_SetFaces, GLIMORA_SetParam, GLIMORA_SetMask,
+// GLIMORA_Process. A handle is used by one thread at a time. A null handle gives kBadArgument, one
+// without an effect kNoData. OpenCL's own negative error codes are passed on.
+#pragma once
+
+#include <cstdint>
+
+#include <luvolens/luvolens.h>
+
+#include "common/geometry.h"
+#include "common/memory.h"
+#include "common/status.h"
+
+namespace luvolens {
+
+struct GlimoraHandle;
+
+// A program or a kernel was asked for without a text, a program or a name.
+inline constexpr Status kGlimoraNoSource = -1;
+// An OpenCL effect has not been set up.
+inline constexpr Status kGlimoraNotBuilt = -30;
+
+// The modes, and the parameter block that each takes.
+inline constexpr int32_t GLIMORA_EFFECT_SPIN_FILTER = 41;  // GlimoraSpinParam.
+inline constexpr int32_t GLIMORA_EFFECT_ZOOM_FILTER = 42;  // GlimoraZoomParam.
+
+// Positions are pixels of the frame, and may lie outside it.
+struct GlimoraSpinParam {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  float angle = 0;  // Degrees to either side, modulo 180.
+};
+
+struct GlimoraZoomParam {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  int32_t strength = 0;   // Pixels of blur at the frame's corner; 0 counts as 1.
+  float radiusScale = 0;  // Of the sharp disc about the centre; below 0.0001 it counts as 1.
+};
+
+struct FaceRect {
+  int32_t code = 0;  // Where the top of the head points: 1 up, 2 left, 3 right, 4 down.
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  float weight = 1;  // Up to 0.001 it counts as 1.
+
+  constexpr Rect rect() const { return {left, top, right, bottom}; }
+};
+
+// Accepts null.
+void GLIMORA_Uninit(GlimoraHandle* handle);
+
+using OwnedGlimora = Handle<GlimoraHandle, GLIMORA_Uninit>;
+
+// A handle without an effect; null when memory runs out.
+[[nodiscard]] OwnedGlimora GLIMORA_Init();
+
+void GLIMORA_GetVersion(LuvoVersion* out);
+
+// Replaces the effect, unless it is of that mode already. After kUnsupported, kNoMemory or a
+// failure to reach an OpenCL device there is no effect. One whose kernel did not build stays
+// selected, and repeats that error for every frame.
+[[nodiscard]] Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode);
+
+// `block` is the parameter block of the selected mode. It is copied.
+[[nodiscard]] Status GLIMORA_SetParam(GlimoraHandle* handle, const void* block);
+
+// The faces are copied; null or a count below 1 means none. An effect that has no use for faces
+// accepts them all the same. After kNoMemory the effect has none.
+[[nodiscard]] Status GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count);
+
+// Prepares the effect for frames like `image`. The mask is FMT_GRAY, of any size; a threshold of -1
+// says that it holds only 0 and 255 already. The spin and zoom filters take no mask.
+[[nodiscard]] Status GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image,
+                                     const ImageDesc* mask, int32_t threshold);
+
+// Renders `source` into another image of its size.
+[[nodiscard]] Status GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source,
+                                     const ImageDesc* mask, ImageDesc* destination);
+
+}  // namespace luvolens

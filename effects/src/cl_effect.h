@@ -1,0 +1,63 @@
+// What the effects that run on an OpenCL device have in common.
+#pragma once
+
+#include <algorithm>
+
+#include "effects/src/cl_environment.h"
+#include "effects/src/cl_run.h"
+#include "effects/src/effect.h"
+
+namespace luvolens {
+
+// Sampling steps and soft edges grow with the frame. This picks the value for a frame's size.
+template <typename T>
+constexpr T BySizeClass(Size frame, T small, T medium, T large) {
+  const int shorterSide = std::min(frame.width, frame.height);
+  return shorterSide >= 3000 ? large : shorterSide >= 2000 ? medium : small;
+}
+
+// For kernels whose work items take two neighbouring pixels. An odd last column is left out.
+WorkSize PixelPairs(Size frame);
+
+class GlimoraClEffect : public GlimoraEffect {
+ public:
+  // Builds the effect's kernel; the environment must outlive the effect. Until that has succeeded,
+  // every frame fails with the same result.
+  [[nodiscard]] virtual Status Init(const GlimoraClEnvironment* environment);
+
+ protected:
+  GlimoraClEffect(const char* storedProgram, const char* kernelName)
+      : storedProgram_(storedProgram), kernelName_(kernelName) {}
+
+  // Whether a run can start. kBadArgument for a missing image or two that differ in shape,
+  // kGlimoraNotBuilt or the failure of Init, kUnsupported unless the source is FMT_NV12 or
+  // FMT_NV21.
+  [[nodiscard]] Status CheckRun(const ImageDesc* source, const ImageDesc* destination) const;
+
+  // The run of every OpenCL effect. launch(run, input, output) gets the source on the device, and
+  // a copy of it to draw on: pixels that no kernel writes keep the source's value.
+  template <std::invocable<ClRun&, const DeviceFrame&, const DeviceFrame&> Launch>
+  [[nodiscard]] Status Run(const ImageDesc* source, ImageDesc* destination, Launch launch) const {
+    if (const Status status = CheckRun(source, destination); status != kOk) return status;
+    if ((SizeOf(*source) / 2).area() == 0) {  // Not one whole chroma pair.
+      ImageDesc_CopyFrameRows(*source, *destination);
+      return kOk;
+    }
+    ClRun run(*env_);
+    const DeviceFrame input = run.Upload(*source);
+    const DeviceFrame output = run.Duplicate(input);
+    launch(run, input, output);
+    return run.Download(output, *destination);
+  }
+
+  ClProgram program_;
+  ClKernel kernel_;
+
+ private:
+  const char* storedProgram_;
+  const char* kernelName_;
+  const GlimoraClEnvironment* env_ = nullptr;
+  Status status_ = kGlimoraNotBuilt;
+};
+
+}  // namespace luvolens

@@ -1,0 +1,198 @@
+#include "effects/src/effect.h"
+
+#include "common/arithmetic.h"
+#include "common/simd.h"
+#include "effects/src/images.h"
+#include "effects/src/plane_filters.h"
+#include "effects/src/plane_resize.h"
+
+namespace luvolens {
+namespace {
+
+constexpr uint32_t kEffectWorkers = 4;
+
+ImageDesc* Acquired(OwnedImage& image, Size size, uint32_t format) {
+  return AcquireImage(image, size, format) ? &image : nullptr;
+}
+
+// These two fill a gray image that has just been acquired, and give it back. They give null when it
+// is null, or when memory runs out.
+
+const ImageDesc* ErodeInto(ImageDesc* image, const ImageDesc& source) {
+  if (image == nullptr) return nullptr;
+  return Erode3x3Parallel(nullptr, 1, LumaOf(source), LumaOf(*image)) == kOk ? image : nullptr;
+}
+
+const ImageDesc* ResizeInto(ImageDesc* image, ConstPlane<uint8_t> source) {
+  return image != nullptr && ResizeOrCopy(source, LumaOf(*image)) ? image : nullptr;
+}
+
+// Sets each pixel of `out` to rule(tag, load), where load(plane) gives that plane's pixels at the
+// same place: sixteen at a time, and the rest of a row one by one.
+template <typename Rule>
+void ComputePixels(Plane<uint8_t> out, Rule rule) {
+  for (int y = 0; y < out.height(); ++y) {
+    const auto computeAt = [&](auto tag, int x) {
+      const auto load = [&](ConstPlane<uint8_t> plane) { return hn::LoadU(tag, &plane(x, y)); };
+      hn::StoreU(rule(tag, load), tag, &out(x, y));
+    };
+    int x = 0;
+    for (; x <= out.width() - 16; x += 16) computeAt(kU8x16, x);
+    for (; x < out.width(); ++x) computeAt(hn::CappedTag<uint8_t, 1>(), x);
+  }
+}
+
+// Turns `outer` into 255 where it differs from `inner`, and 0 elsewhere.
+void MarkDifferences(Plane<uint8_t> outer, ConstPlane<uint8_t> inner) {
+  ComputePixels(outer, [=](auto tag, auto load) {
+    return hn::Not(hn::VecFromMask(tag, hn::Eq(load(outer), load(inner))));
+  });
+}
+
+void TakeInsideBand(ConstPlane<uint8_t> source, ConstPlane<uint8_t> band, Plane<uint8_t> image) {
+  ComputePixels(image, [=](auto tag, auto load) {
+    return hn::IfThenElse(hn::Eq(load(band), hn::Zero(tag)), load(image), load(source));
+  });
+}
+
+// Weights 1 2 1 each way. The outermost pixels are left alone.
+void GlimoraSmoothBand3x3(ConstPlane<Colour> source, ConstPlane<uint8_t> band,
+                          Plane<Colour> image) {
+  for (int y = 1; y < image.height() - 1; ++y) {
+    for (int x = 1; x < image.width() - 1; ++x) {
+      if (band(x, y) == 0) continue;
+      for (int channel = 0; channel < 3; ++channel) {
+        const auto across = [&](int row) {
+          return source(x - 1, row)[channel] + 2 * source(x, row)[channel] +
+                 source(x + 1, row)[channel];
+        };
+        image(x, y)[channel] = RoundingShiftRight(across(y - 1) + 2 * across(y) + across(y + 1), 4);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool CanPrepareMask(const ImageDesc* image, const ImageDesc* mask) {
+  return HasPixels(image) && image->width > 0 && image->height > 0 && HasPixels(mask) &&
+         InRange(mask->width, 1, kMaxResizeSourceWidth) && mask->height > 0;
+}
+
+GlimoraEffect::GlimoraEffect() : pool_(ThreadPool_Create(kDefaultMemoryHandle, kEffectWorkers)) {}
+
+Status GlimoraEffect::SetParam(const void* /*block*/) { return kUnsupported; }
+
+Status GlimoraEffect::SetOption(int32_t /*value*/) { return kUnsupported; }
+
+Status GlimoraEffect::SetFaces(const FaceRect* /*faces*/, int32_t /*count*/) {
+  return kUnsupported;
+}
+
+Status GlimoraEffect::Process(const ImageDesc* /*source*/, const ImageDesc* /*mask*/,
+                              ImageDesc* /*destination*/) {
+  return kUnsupported;
+}
+
+Status GlimoraEffect::ProcessStep(const ImageDesc* /*source*/, const ImageDesc* /*mask*/,
+                                  int32_t /*step*/, ImageDesc* /*temporary*/,
+                                  ImageDesc* /*destination*/) {
+  return kUnsupported;
+}
+
+Status GlimoraEffect::SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) {
+  if (!CanPrepareMask(image, mask)) return kBadArgument;
+
+  currentMask_ = ScaleMask(ErodeMaskTwice(BinariseMask(mask, threshold)), SizeOf(*image));
+  if (currentMask_ != nullptr) {
+    MarkDifferences(LumaOf(erodedImage_), LumaOf(maskImage_));
+    if (ResizeInto(AcquireBandImage(SizeOf(*image)), LumaOf(erodedImage_)) != nullptr) return kOk;
+  }
+  currentMask_ = nullptr;
+  GlimoraImageFree(&bandImage_);
+  return kNoMemory;
+}
+
+Status GlimoraEffect::SetDepth(const ImageDesc* image, const ImageDesc* depth) {
+  if (!CanPrepareMask(image, depth) || depth->format != FMT_GRAY) return kBadArgument;
+  if (ResizeInto(Acquired(depthImage_, SizeOf(*image), FMT_GRAY), LumaOf(*depth)) != nullptr)
+    return kOk;
+  GlimoraImageFree(&depthImage_);
+  return kNoMemory;
+}
+
+void GlimoraEffect::ThresholdPlane(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
+                                   int32_t threshold) {
+  if (threshold < 0) return FillPlane(destination, 255);
+  ComputePixels(destination, [=](auto tag, auto load) {
+    return hn::VecFromMask(tag, hn::Gt(load(source), hn::Set(tag, SaturateToByte(threshold))));
+  });
+}
+
+Status GlimoraEffect::SmoothBorderBand(ImageDesc* image, ImageDesc* scratch, const ImageDesc* band,
+                                       int radius) {
+  if (!HasPixels(image) || !HasPixels(scratch) || !HasPixels(band)) return kBadArgument;
+  if (!IsTwoPlaneYuv(image->format) && !IsPackedRgb(image->format)) return kUnsupported;
+  if (!HaveSameShape(*image, *scratch) || SizeOf(*band) != SizeOf(*image)) return kBadArgument;
+
+  if (IsPackedRgb(image->format)) {
+    CopyPlane(ColoursOf(*image), ColoursOf(*scratch));
+    GlimoraSmoothBand3x3(ColoursOf(*scratch), LumaOf(*band), ColoursOf(*image));
+    return kOk;
+  }
+  const Status status = BoxFilterParallel(pool_.get(), LumaOf(*image), LumaOf(*scratch), radius);
+  if (status == kOk) TakeInsideBand(LumaOf(*scratch), LumaOf(*band), LumaOf(*image));
+  return status;
+}
+
+ImageDesc* GlimoraEffect::AcquireMaskImage(Size size) {
+  return Acquired(maskImage_, size, FMT_GRAY);
+}
+
+ImageDesc* GlimoraEffect::AcquireScaledMaskImage(Size size) {
+  return Acquired(scaledMaskImage_, size, FMT_GRAY);
+}
+
+ImageDesc* GlimoraEffect::AcquireErodedImage(Size size) {
+  return Acquired(erodedImage_, size, FMT_GRAY);
+}
+
+ImageDesc* GlimoraEffect::AcquireBandImage(Size size) {
+  return Acquired(bandImage_, size, FMT_GRAY);
+}
+
+ImageDesc* GlimoraEffect::AcquireScratchImage(Size size, uint32_t format) {
+  return Acquired(scratchImage_, size, format);
+}
+
+ImageDesc* GlimoraEffect::AcquireWorkImageA(Size size, uint32_t format) {
+  return Acquired(workImageA_, size, format);
+}
+
+ImageDesc* GlimoraEffect::AcquireWorkImageB(Size size, uint32_t format) {
+  return Acquired(workImageB_, size, format);
+}
+
+const ImageDesc* GlimoraEffect::BinariseMask(const ImageDesc* mask, int32_t threshold) {
+  threshold_ = threshold;
+  if (mask == nullptr || threshold == kNoThreshold) return mask;
+  if (AcquireMaskImage(SizeOf(*mask)) == nullptr) return nullptr;
+  ThresholdPlane(LumaOf(*mask), LumaOf(maskImage_), threshold);
+  return &maskImage_;
+}
+
+const ImageDesc* GlimoraEffect::ErodeMask(const ImageDesc* mask) {
+  return mask == nullptr ? nullptr : ErodeInto(AcquireErodedImage(SizeOf(*mask)), *mask);
+}
+
+const ImageDesc* GlimoraEffect::ErodeMaskTwice(const ImageDesc* mask) {
+  if (ErodeMask(mask) == nullptr) return nullptr;
+  return ErodeInto(AcquireMaskImage(SizeOf(erodedImage_)), erodedImage_);
+}
+
+const ImageDesc* GlimoraEffect::ScaleMask(const ImageDesc* mask, Size size) {
+  if (mask == nullptr || SizeOf(*mask) == size) return mask;
+  return ResizeInto(AcquireScaledMaskImage(size), LumaOf(*mask));
+}
+
+}  // namespace luvolens

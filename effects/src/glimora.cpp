@@ -1,0 +1,92 @@
+#include "effects/glimora.h"
+
+#include <concepts>
+#include <utility>
+
+#include "common/version.h"
+#include "effects/src/handle.h"
+#include "effects/src/spin_filter_effect.h"
+#include "effects/src/zoom_filter_effect.h"
+
+namespace luvolens {
+namespace {
+
+constexpr LuvoVersion kGlimoraVersion = {
+    2, 1, 120211001, 46, "Tovani_Glimora_2.1.120211001.46", "04/03/2019", kVersionNotice};
+
+// The search for a device is made once. What it leaves after a failure is kept as it is.
+Status EnsureEnvironment(GlimoraHandle& handle) {
+  if (handle.clEnv) return kOk;
+  handle.clEnv = MakeOwned<GlimoraClEnvironment, HeapMemory>();
+  return handle.clEnv ? handle.clEnv->Create() : kNoMemory;
+}
+
+template <typename Effect>
+Status Select(GlimoraHandle& handle) {
+  constexpr bool kUsesOpenCl = std::derived_from<Effect, GlimoraClEffect>;
+  Status status = kUsesOpenCl ? EnsureEnvironment(handle) : kOk;
+  if (status != kOk) return status;
+
+  HeapOwned<Effect> effect = MakeOwned<Effect, HeapMemory>();
+  if (!effect || !effect->HasPool()) return kNoMemory;
+  if constexpr (kUsesOpenCl) status = effect->Init(handle.clEnv.get());
+  if (status != kNoMemory) handle.effect = std::move(effect);
+  return status;
+}
+
+template <typename Call>
+Status WithEffect(GlimoraHandle* handle, Call call) {
+  if (handle == nullptr) return kBadArgument;
+  return handle->effect ? call(*handle->effect) : kNoData;
+}
+
+}  // namespace
+
+OwnedGlimora GLIMORA_Init() {
+  return OwnedGlimora(MakeOwned<GlimoraHandle, HeapMemory>().release());
+}
+
+void GLIMORA_Uninit(GlimoraHandle* handle) { const HeapOwned<GlimoraHandle> owner(handle); }
+
+void GLIMORA_GetVersion(LuvoVersion* out) {
+  if (out != nullptr) *out = kGlimoraVersion;
+}
+
+Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode) {
+  if (handle == nullptr) return kBadArgument;
+  if (std::exchange(handle->mode, mode) == mode && handle->effect) return kOk;
+
+  handle->effect.reset();
+  switch (mode) {
+    case GLIMORA_EFFECT_SPIN_FILTER:
+      return Select<GlimoraSpinFilterEffect>(*handle);
+    case GLIMORA_EFFECT_ZOOM_FILTER:
+      return Select<GlimoraZoomFilterEffect>(*handle);
+    default:
+      return kUnsupported;
+  }
+}
+
+Status GLIMORA_SetParam(GlimoraHandle* handle, const void* block) {
+  return WithEffect(handle, [&](GlimoraEffect& effect) { return effect.SetParam(block); });
+}
+
+Status GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count) {
+  return WithEffect(handle, [&](GlimoraEffect& effect) {
+    return effect.SetFaces(faces, count) == kNoMemory ? kNoMemory : kOk;
+  });
+}
+
+Status GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image, const ImageDesc* mask,
+                       int32_t threshold) {
+  return WithEffect(handle,
+                    [&](GlimoraEffect& effect) { return effect.SetMask(image, mask, threshold); });
+}
+
+Status GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source, const ImageDesc* mask,
+                       ImageDesc* destination) {
+  return WithEffect(
+      handle, [&](GlimoraEffect& effect) { return effect.Process(source, mask, destination); });
+}
+
+}  // namespace luvolens

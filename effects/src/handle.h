@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/memory.h"
+#include "effects/src/cl_environment.h"
+#include "effects/src/effect.h"
+
+namespace luvolens {
+
+struct GlimoraHandle {
+  HeapOwned<GlimoraClEnvironment> clEnv;  // From the first OpenCL mode on. Outlives the effect.
+  HeapOwned<GlimoraEffect> effect;
+  int32_t mode = -1;  // The last one asked for, with or without success.
+};
+
+}  // namespace luvolens

@@ -1,0 +1,31 @@
+// The effects' images: their allocation and their copy.
+#pragma once
+
+#include <cstdint>
+
+#include "common/image_desc.h"
+#include "common/status.h"
+
+namespace luvolens {
+
+inline bool HasPixels(const ImageDesc* image) {
+  return image != nullptr && image->plane[0] != nullptr;
+}
+
+// Gives `image` planes in one block, with pitches that are multiples of 4. Its size is `size`
+// rounded down to even numbers. kBadArgument for a null image or a side below 1, kUnsupported for a
+// format that the effects do not know, kNoMemory with a null plane 0.
+[[nodiscard]] Status GlimoraImageAlloc(Size size, uint32_t format, ImageDesc* image);
+
+// Releases the block and clears plane 0. Accepts null.
+void GlimoraImageFree(ImageDesc* image);
+
+// kBadArgument for a missing image or a difference in format or size; kUnsupported for any but the
+// gray, the packed RGB and the two-plane formats. Padding that both images have is copied too.
+[[nodiscard]] Status GlimoraImageCopy(ImageDesc* destination, const ImageDesc* source);
+
+// Makes `image` one of exactly this size, odd or not, and format. Planes that fit are kept, with
+// their content. False, without planes, when that cannot be had.
+[[nodiscard]] bool AcquireImage(OwnedImage& image, Size size, uint32_t format);
+
+}  // namespace luvolens

@@ -1,0 +1,59 @@
+#include "effects/src/plane_filters.h"
+
+#include <algorithm>
+
+#include "common/simd.h"
+#include "common/stripes.h"
+
+namespace luvolens {
+namespace {
+
+constexpr int kBoxFilterStrips = 16;
+
+void MinimumOfThree(const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t* out, int count) {
+  int x = 0;
+  for (; x <= count - 16; x += 16) {
+    const U8x16 lesser = hn::Min(hn::LoadU(kU8x16, a + x), hn::LoadU(kU8x16, b + x));
+    hn::StoreU(hn::Min(lesser, hn::LoadU(kU8x16, c + x)), kU8x16, out + x);
+  }
+  for (; x < count; ++x) out[x] = std::min({a[x], b[x], c[x]});
+}
+
+// `scratch` holds a row and one more value at either end.
+void Erode3x3Rows(ConstPlane<uint8_t> source, Plane<uint8_t> destination, RowRange rows,
+                  uint8_t* scratch) {
+  const auto [width, height] = source.size();
+  for (int y = rows.begin; y < rows.end; ++y) {
+    MinimumOfThree(source.Row(std::max(y - 1, 0)), source.Row(y),
+                   source.Row(std::min(y + 1, height - 1)), scratch + 1, width);
+    scratch[0] = scratch[1];
+    scratch[width + 1] = scratch[width];
+    MinimumOfThree(scratch, scratch + 1, scratch + 2, destination.Row(y), width);
+  }
+}
+
+}  // namespace
+
+Status Erode3x3Parallel(ThreadPool* pool, int strips, ConstPlane<uint8_t> source,
+                        Plane<uint8_t> destination) {
+  const auto scratch =
+      OwnedPlane<uint8_t>::Allocate({source.width() + 2, std::clamp(strips, 1, kMaxStripes)});
+  if (!scratch) return kNoMemory;
+
+  RunStripes(pool, {.rows = source.height(), .count = scratch.height()}, [&](Stripe strip) {
+    Erode3x3Rows(source, destination, strip.rows, scratch.Row(strip.index));
+  });
+  return kOk;
+}
+
+Status BoxFilterParallel(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination,
+                         int radius) {
+  const auto sums = OwnedPlane<uint32_t>::Allocate(
+      {BoxFilterSumCount(source.width(), radius), pool != nullptr ? kBoxFilterStrips : 1});
+  if (!sums) return kNoMemory;
+
+  BoxFilterInStripes(pool, source, destination, radius, sums);
+  return kOk;
+}
+
+}  // namespace luvolens

@@ -1,0 +1,49 @@
+#include "effects/src/spin_filter_effect.h"
+
+#include "effects/src/images.h"
+#include "effects/src/spin_angle.h"
+#include "stored/spin_filter.h"
+
+namespace luvolens {
+namespace {
+
+constexpr int32_t kStepMultiplier = 2;
+constexpr float kAngleShareInDisc = 0.25f;
+constexpr float kRimStart = 0.8f;  // Of the radius; from here the angle grows to its full size.
+
+}  // namespace
+
+GlimoraSpinFilterEffect::GlimoraSpinFilterEffect()
+    : GlimoraClEffect(kSpinFilterProgram, "SpinFilterKernel") {}
+
+Status GlimoraSpinFilterEffect::SetParam(const void* block) { return CopySpinParam(block, param_); }
+
+Status GlimoraSpinFilterEffect::SetOption(int32_t /*value*/) { return kOk; }
+
+Status GlimoraSpinFilterEffect::SetFaces(const FaceRect* faces, int32_t count) {
+  return CopyFaces(faces, count, faces_);
+}
+
+Status GlimoraSpinFilterEffect::SetMask(const ImageDesc* image, const ImageDesc* /*mask*/,
+                                        int32_t /*threshold*/) {
+  if (!HasPixels(image)) return kBadArgument;
+  const int64_t halfSide = std::min(image->width, image->height) / 2;
+  radius_ = halfSide * 3 / 4;
+  return kOk;
+}
+
+Status GlimoraSpinFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
+                                        ImageDesc* destination) {
+  const KernelFaces faces = KernelFacesOf(faces_.span());
+  const float angle = ToRadians(param_.angle);
+  const float angleInDisc = faces.HasEllipses() ? angle : angle * kAngleShareInDisc;
+
+  return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
+    const int32_t step = kStepMultiplier * BySizeClass(in.size(), 1, 2, 3);
+    run.Launch(kernel_, PixelPairs(in.size()), in, out, in.pitches(), out.pitches(), in.size(),
+               param_.cx, param_.cy, step, angle, angleInDisc, radius_ * kRimStart, radius_,
+               faces.count, faces.coefficientX, faces.coefficientY, faces.centreX, faces.centreY);
+  });
+}
+
+}  // namespace luvolens

@@ -1,0 +1,27 @@
+// The live spin effect: a blur along circles about the centre. It is weaker in a disc about the
+// centre or, with two or more faces, fades out around each of the first four.
+#pragma once
+
+#include "effects/src/cl_effect.h"
+#include "effects/src/faces.h"
+
+namespace luvolens {
+
+class GlimoraSpinFilterEffect final : public GlimoraClEffect {
+ public:
+  GlimoraSpinFilterEffect();
+
+  Status SetParam(const void* block) override;
+  Status SetOption(int32_t value) override;  // Accepts any value, to no effect.
+  Status SetFaces(const FaceRect* faces, int32_t count) override;
+  // Only sizes the disc for the image.
+  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+
+ private:
+  GlimoraSpinParam param_;
+  float radius_ = 1;
+  HeapBuffer<FaceRect> faces_;
+};
+
+}  // namespace luvolens

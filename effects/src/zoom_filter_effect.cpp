@@ -1,0 +1,139 @@
+#include "effects/src/zoom_filter_effect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/arithmetic.h"
+#include "effects/src/images.h"
+#include "stored/zoom_filter.h"
+
+namespace luvolens {
+namespace {
+
+constexpr int32_t kStepMultiplier = 2;
+constexpr float kMinRadiusScale = 0.0001f;
+constexpr int32_t kNoFaceCode = -1;
+
+// At a distance r from the centre, the blur is slope * r + offset pixels long.
+struct BlurRamp {
+  float slope;
+  float offset;
+  float sharpRadius;
+};
+
+BlurRamp RampFor(Size frame, int32_t strength, float radiusScale, bool hasEllipses) {
+  const auto [width, height] = frame;
+  const int64_t squaredDiagonal = int64_t{width} * width + int64_t{height} * height;
+  const float toCorner = std::sqrt(static_cast<float>(squaredDiagonal)) * 0.5f;
+  const float sharpRadius = std::min(width, height) / 4 * radiusScale;
+  if (hasEllipses) return {strength / toCorner, 0, sharpRadius};
+
+  const int64_t atCorner = int64_t{strength} + BySizeClass(frame, 8, 16, 32);
+  const float slope = atCorner / (toCorner - sharpRadius);
+  return {slope, -(sharpRadius * slope), sharpRadius};
+}
+
+KernelFaces ShrunkFaces(std::span<const FaceRect> faces, int shrink) {
+  std::array<FaceRect, kMaxKernelFaces> shrunk;
+  const size_t count = std::min(faces.size(), shrunk.size());
+  std::transform(faces.begin(), faces.begin() + count, shrunk.begin(), [=](const FaceRect& face) {
+    return FaceRect{face.code, face.left / shrink, face.top / shrink, face.right / shrink,
+                    face.bottom / shrink};
+  });
+  return KernelFacesOf({shrunk.data(), count});
+}
+
+// Rounded down to whole chroma pairs.
+Size HalfOf(Size frame) {
+  return {RoundDownToMultiple(frame.width / 2, 2), RoundDownToMultiple(frame.height / 2, 2)};
+}
+
+}  // namespace
+
+GlimoraZoomFilterEffect::GlimoraZoomFilterEffect()
+    : GlimoraClEffect(kZoomFilterProgram, "ZoomFilter") {}
+
+Status GlimoraZoomFilterEffect::Init(const GlimoraClEnvironment* environment) {
+  const Status status = GlimoraClEffect::Init(environment);
+  return status == kOk ? EnsureResizeKernel() : status;
+}
+
+Status GlimoraZoomFilterEffect::EnsureResizeKernel() {
+  if (option_ != kZoomAtHalfSize || resizeKernel_) return kOk;
+  return GlimoraClEnvironment::CreateKernel(program_.get(), "kernel_resize_NV21", resizeKernel_);
+}
+
+Status GlimoraZoomFilterEffect::SetParam(const void* block) {
+  if (block == nullptr) return kBadArgument;
+  param_ = *static_cast<const GlimoraZoomParam*>(block);
+  if (param_.strength == 0) param_.strength = 1;
+  if (!(param_.radiusScale >= kMinRadiusScale)) param_.radiusScale = 1;
+  return kOk;
+}
+
+Status GlimoraZoomFilterEffect::SetOption(int32_t value) {
+  option_ = value;
+  static_cast<void>(
+      EnsureResizeKernel());  // Before Init it is too early; after it, Process reports.
+  return kOk;
+}
+
+Status GlimoraZoomFilterEffect::SetFaces(const FaceRect* faces, int32_t count) {
+  return CopyFaces(faces, count, faces_);
+}
+
+Status GlimoraZoomFilterEffect::SetMask(const ImageDesc* image, const ImageDesc* /*mask*/,
+                                        int32_t /*threshold*/) {
+  return HasPixels(image) ? kOk : kBadArgument;
+}
+
+Status GlimoraZoomFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
+                                        ImageDesc* destination) {
+  return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
+    if (option_ == kZoomAtHalfSize && HalfOf(in.size()).area() > 0) {
+      LaunchAtHalfSize(run, in, out);
+    } else {
+      LaunchFilter(run, in, out, /*shrink=*/1, Pass::kBlur);
+    }
+  });
+}
+
+void GlimoraZoomFilterEffect::LaunchFilter(ClRun& run, const DeviceFrame& in,
+                                           const DeviceFrame& out, int shrink, Pass pass) const {
+  const Size size = in.size();
+  const KernelFaces faces = ShrunkFaces(faces_.span(), shrink);
+  const int32_t firstFaceCode = faces_ ? faces_[0].code : kNoFaceCode;
+  const BlurRamp ramp =
+      RampFor(size, param_.strength / shrink, param_.radiusScale, faces.HasEllipses());
+  const int32_t step =
+      option_ == kZoomEverySample ? 1 : kStepMultiplier * BySizeClass(size, 1, 2, 3) / shrink;
+  const Point centre = {std::clamp(param_.cx / shrink, 0, size.width - 1),
+                        std::clamp(param_.cy / shrink, 0, size.height - 1)};
+
+  run.Launch(kernel_, PixelPairs(size), in, out, faces.coefficientX, faces.coefficientY,
+             faces.centreX, faces.centreY, in.pitches(), out.pitches(), ramp.slope, ramp.offset,
+             ramp.sharpRadius, firstFaceCode, faces.count, step, size, centre,
+             static_cast<int32_t>(pass), option_);
+}
+
+void GlimoraZoomFilterEffect::LaunchAtHalfSize(ClRun& run, const DeviceFrame& in,
+                                               const DeviceFrame& out) const {
+  constexpr int32_t kHalve = 0;
+  constexpr int32_t kResample = 1;
+  constexpr int kHalvedPerItem = 4;
+  const auto resize = [&](const DeviceFrame& from, const DeviceFrame& to, Size items,
+                          int32_t flag) {
+    run.Launch(resizeKernel_, {items}, from, to, from.luma.pitch(), from.size(),
+               from.chroma.pitch(), to.luma.pitch(), to.size(), to.chroma.pitch(), flag);
+  };
+
+  const Size half = HalfOf(in.size());
+  const DeviceFrame halfIn = run.CreateFrame(half);
+  const DeviceFrame halfOut = run.CreateFrame(half);
+  resize(in, halfIn, {(half.width + kHalvedPerItem - 1) / kHalvedPerItem, half.height}, kHalve);
+  LaunchFilter(run, halfIn, halfOut, /*shrink=*/2, Pass::kBlur);
+  resize(halfOut, out, out.size(), kResample);
+  LaunchFilter(run, in, out, /*shrink=*/1, Pass::kRestoreSharp);
+}
+
+}  // namespace luvolens

@@ -1,0 +1,44 @@
+// The live zoom effect: a blur along rays toward the centre, longer the farther out. It spares a
+// disc about the centre, an egg shape for a single face, or each of the first four of several.
+#pragma once
+
+#include "effects/src/cl_effect.h"
+#include "effects/src/faces.h"
+
+namespace luvolens {
+
+// The options. Any other value counts as the last, which is the default.
+inline constexpr int32_t kZoomEverySample = 0;
+inline constexpr int32_t kZoomAtHalfSize = 1;  // Blurs at half size, then restores what is sharp.
+inline constexpr int32_t kZoomAdaptive = 2;    // Spaces the samples out as the ray grows.
+
+class GlimoraZoomFilterEffect final : public GlimoraClEffect {
+ public:
+  GlimoraZoomFilterEffect();
+
+  Status Init(const GlimoraClEnvironment* environment) override;
+  Status SetParam(const void* block) override;
+  Status SetOption(int32_t value) override;
+  Status SetFaces(const FaceRect* faces, int32_t count) override;
+  // Only checks the image.
+  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  // A centre outside the frame counts as the nearest pixel inside.
+  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+
+ private:
+  enum class Pass : int32_t { kBlur = 0, kRestoreSharp = 1 };
+
+  Status EnsureResizeKernel();
+
+  // Runs the filter on a frame that is `shrink` times smaller than the caller's.
+  void LaunchFilter(ClRun& run, const DeviceFrame& in, const DeviceFrame& out, int shrink,
+                    Pass pass) const;
+  void LaunchAtHalfSize(ClRun& run, const DeviceFrame& in, const DeviceFrame& out) const;
+
+  GlimoraZoomParam param_;
+  int32_t option_ = kZoomAdaptive;
+  HeapBuffer<FaceRect> faces_;
+  ClKernel resizeKernel_;
+};
+
+}  // namespace luvolens
