@@ -19,7 +19,7 @@ is the main camera's view. Small images are enlarged to a camera's preview size,
   --focus X,Y    the pixel of LEFT to keep sharp, and the centre of the effects
                  (default: the middle, or the built-in scene's subject)
   --blur N       strength of the refocus blur, 0 to 130 (default: 100)
-  --intensity N  strength of the spin and zoom effects, 0 to 130 (default: 40)
+  --intensity N  strength of the spin and zoom effects, 0 to 130 (default: 70)
   --zoom Z       digital zoom, 1 to 2 (default: 1)
   --out FOLDER   where the pictures go (default: demo-pictures)
   --help         print this text

@@ -17,7 +17,7 @@ struct Options {
   std::filesystem::path outFolder = "demo-pictures";
   std::optional<luvolens::scenes::Pixel> focus;
   int blurLevel = 100;
-  int intensity = 40;
+  int intensity = 70;
   float zoom = 1;
 };
 
