@@ -80,7 +80,7 @@ void KELVANE_Reset(KelvaneContext& context);
 // Both images have the sizes given at creation and name the same format. Of a YUV right image only
 // the luma is read, so its descriptor needs no more than plane 0.
 //
-// kKelvaneBadArgument for a null argument or differing formats, kKelvaneNoMemory,
+// kKelvaneBadArgument for a null argument or differing or unknown formats, kKelvaneNoMemory,
 // kKelvaneNotRectified or kKelvaneInconsistent; the map is then not to be used, and the next call
 // tries again.
 [[nodiscard]] Status KELVANE_Process(KelvaneContext* context, const ImageDesc* left,

@@ -7,6 +7,7 @@
 #include "api/src/context.h"
 #include "common/arithmetic.h"
 #include "common/version.h"
+#include "stereo/kelvane.h"
 
 using namespace luvolens;
 
@@ -52,6 +53,7 @@ ImageDesc* NoImage(int32_t* error) {
 const LuvoVersion* TOV_LUVO_GetVersion() {
   LuvoVersion component;  // The components' records are not part of the answer.
   Engine_GetVersion(&component);
+  KELVANE_GetVersion(&component);
   GLIMORA_GetVersion(&component);
   return &kVersion;
 }

@@ -1,0 +1,23 @@
+// Brings the final maps and the search range up to date.
+#pragma once
+
+#include <cstdint>
+
+#include "common/plane.h"
+#include "common/status.h"
+#include "stereo/src/kelvane_context.h"
+
+namespace luvolens {
+
+inline constexpr Status kOnlineRectifyFailed = static_cast<Status>(0xFF000000);
+
+// Rectifies online from a pair that went through the base maps. A failure leaves the maps, the
+// homographies and the range as they were.
+[[nodiscard]] Status KELVANE_UpdateRectification(KelvaneContext& context,
+                                                 ConstPlane<uint8_t> leftGray,
+                                                 ConstPlane<uint8_t> rightGray);
+
+// Turns the range that the matches suggest into the one that the depth task searches.
+void FitSearchRange(OnlineRectification& state, int32_t mode);
+
+}  // namespace luvolens
