@@ -1,4 +1,4 @@
-// The refocus engine: its life cycle, settings and results, and the digital zoom.
+// The refocus engine: its life cycle, settings, frames and results, and the digital zoom.
 //
 // All calls come from the host's thread. A null engine gives kBadArgument, and so does a value
 // outside its range, which leaves the setting as it was.
@@ -63,10 +63,26 @@ Status Engine_SetFaces(EngineContext* engine, const KelvaneFaceList& faces);
 // kMinZoom to kMaxZoom.
 Status Engine_SetZoom(EngineContext* engine, float zoom);
 
+// Whether frames of these shapes may go to Engine_ProcessFrame: any may, until one has set it up.
+bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main, const ImageDesc& aux);
+
+// Refocuses `main` into `out` with the depth installed last, and zooms it. It never waits for
+// depth, but a frame with the trigger set installs a finished result and asks for the next. The
+// images are well formed; `out` has the shape of `main` and may share its planes. The blur level
+// counts from 0 to 100, and the faces are those of Engine_SetFaces.
+//
+// The first frame sets everything up. kBadArgument (a format, or a calibration that yields no maps)
+// and kNoMemory leave `out` untouched, and the next frame tries again. Otherwise the result is a
+// LUVO_STATUS_..., or that of the depth run taken over last.
+[[nodiscard]] Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main,
+                                         const ImageDesc& aux, ImageDesc& out,
+                                         const RefocusParam& param);
+
 // The installed disparity image, or null while there is none. Valid until the next frame.
 const ImageDesc* Engine_GetDepthMap(const EngineContext* engine);
 
 // The face focus states that belong to the installed disparity image, and how many there are.
+// The others are -1.
 Status Engine_GetFaceStates(const EngineContext* engine, FaceStates& states, int32_t& count);
 
 // Magnifies the centre of `src` into `dst`, which may share its planes. Both are well formed and of

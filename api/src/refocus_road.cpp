@@ -40,11 +40,11 @@ void ApplyLook(EngineContext* engine) {
   Engine_SetFarSlope(engine, kFarSlope);
 }
 
-Status RunEngine(LuvoContext& ctx, const Frame& /*frame*/, const RefocusParam& param) {
+Status RunEngine(LuvoContext& ctx, const Frame& frame, const RefocusParam& param) {
   EngineContext* engine = ctx.engineContext.get();
   Engine_SetFaces(engine, FacesOf(param));
   Engine_SetZoom(engine, ctx.zoomScale);
-  return kUnsupported;
+  return Engine_ProcessFrame(engine, frame.main, frame.aux, frame.out, param);
 }
 
 }  // namespace
@@ -61,6 +61,8 @@ int32_t TriggerThrottle::Pass(int32_t trigger) {
 }
 
 Status RunRefocusRoad(LuvoContext& ctx, const Frame& frame) {
+  if (!Engine_AcceptsShapes(ctx.engineContext.get(), frame.main, frame.aux)) return kBadArgument;
+
   RefocusRoad& road = ctx.refocus;
   SendCameraInfoOnce(ctx, frame);
   ApplyLook(ctx.engineContext.get());

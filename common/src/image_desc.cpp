@@ -175,10 +175,11 @@ void ImageDesc_CopyFrameRows(const ImageDesc& src, ImageDesc& dst) {
 }
 
 bool OwnedImage::EnsureLike(const ImageDesc& model) {
-  if (HasPlanes() && format == model.format && SizeOf(*this) == SizeOf(model)) return true;
-
-  ImageDesc_Free(this);
+  const bool fits = HasPlanes() && HaveSameShape(*this, model);
+  if (!fits) ImageDesc_Free(this);
   format = model.format;
+  if (fits) return true;
+
   width = model.width;
   height = model.height;
   std::copy_n(model.pitch, kMaxPlanes, pitch);

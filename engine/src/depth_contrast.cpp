@@ -60,10 +60,7 @@ ContrastStretch Engine_StretchDepthContrast(Plane<uint8_t> image) {
   if (range.span() <= 0 || range.span() >= kStretchedSpan) return {.before = range};
 
   const float gain = static_cast<float>(kStretchedSpan) / range.span();
-  const ByteTable table = StretchTable(range, gain);
-  for (int y = 0; y < image.height(); ++y) {
-    for (uint8_t& level : image.RowSpan(y)) level = table[level];
-  }
+  Engine_ApplyTable(image, image, StretchTable(range, gain));
   return {range, gain};
 }
 

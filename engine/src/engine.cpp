@@ -36,7 +36,6 @@ OwnedEngine Engine_Create() {
   if (!engine->depthPool || !engine->stripePool) return nullptr;
 
   engine->blur.toneCurve = ToneCurve(kInitialGamma);
-  engine->faceStates16.fill(-1);
   return engine;
 }
 
@@ -137,13 +136,16 @@ Status Engine_SetZoom(EngineContext* engine, float zoom) {
 }
 
 const ImageDesc* Engine_GetDepthMap(const EngineContext* engine) {
-  return engine != nullptr && engine->depthValid ? &engine->depthImage : nullptr;
+  if (engine == nullptr || !engine->refocus || !engine->refocus->feed.depthValid) return nullptr;
+  return &engine->refocus->feed.installed.depthImage;
 }
 
 Status Engine_GetFaceStates(const EngineContext* engine, FaceStates& states, int32_t& count) {
   if (engine == nullptr) return kBadArgument;
-  states = engine->faceStates16;
-  count = engine->installedFaceCount;
+  count = engine->refocus ? engine->refocus->feed.installed.faceCount : 0;
+  states.fill(-1);
+  if (count > 0)
+    std::copy_n(engine->refocus->feed.installed.faceStates.begin(), count, states.begin());
   return kOk;
 }
 

@@ -28,4 +28,21 @@ void Engine_CopyImage(ImageDesc& dst, const ImageDesc& src) {
   }
 }
 
+void Engine_ApplyTable(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
+                       const ByteTable& table) {
+  for (int y = 0; y < source.height(); ++y) {
+    std::ranges::transform(source.RowSpan(y), destination.Row(y),
+                           [&](uint8_t level) { return table[level]; });
+  }
+}
+
+void RepeatEdges(Plane<uint8_t> plane, Size written, int channels) {
+  for (int x = written.width; x < plane.width(); ++x) {
+    for (int y = 0; y < written.height; ++y) plane(x, y) = plane(x - channels, y);
+  }
+  for (int y = written.height; y < plane.height(); ++y) {
+    CopyBytes(plane.Row(y), plane.Row(y - 1), plane.width());
+  }
+}
+
 }  // namespace luvolens

@@ -1,4 +1,4 @@
-// The engine's images: the formats it handles, their allocation and their copy.
+// The engine's images: the formats it handles, their allocation, and the simplest passes over them.
 #pragma once
 
 #include <array>
@@ -10,6 +10,9 @@ namespace luvolens {
 
 // Into how many stripes the engine cuts its pixel work.
 inline constexpr int kEngineStripes = 8;
+
+// The bytes of one pixel of an interleaved chroma plane.
+inline constexpr int kPairChannels = 2;
 
 // One output level for each input level.
 using ByteTable = std::array<uint8_t, 256>;
@@ -26,5 +29,13 @@ constexpr bool IsEngineFormat(uint32_t format) {
 // Copies between images of one size and plane layout, or the luma alone when either is FMT_GRAY. A
 // plane that is null or shared is skipped. Where the pitches agree the padding is copied too.
 void Engine_CopyImage(ImageDesc& dst, const ImageDesc& src);
+
+// Looks every sample up in `table`. The planes have the same size, and may be the same plane.
+void Engine_ApplyTable(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
+                       const ByteTable& table);
+
+// Completes a plane of which the top left `written` bytes are set, by repeating the last pixel of
+// each row and then the last row. Odd sizes leave such a rim, down to half a chroma pair.
+void RepeatEdges(Plane<uint8_t> plane, Size written, int channels);
 
 }  // namespace luvolens

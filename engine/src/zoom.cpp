@@ -22,6 +22,16 @@ Status EnsureTable(Size cropSize, int channels, Size fullSize, ResizeTable& tabl
   return fits ? kOk : Engine_BuildResizeTable(cropSize, channels, fullSize, kEngineStripes, table);
 }
 
+// Tables take memory by the frame's size alone, so a new crop allocates nothing.
+Status Prepare(const ImageDesc& frame, Size crop, bool inPlace, ZoomState& state) {
+  const int chromaChannels = LayoutOf(frame.format).planeCount == 2 ? kPairChannels : 1;
+  const bool ready =
+      EnsureTable(crop, 1, SizeOf(frame), state.zoomLumaTable) == kOk &&
+      EnsureTable(crop / 2, chromaChannels, SizeOf(frame) / 2, state.zoomChromaTable) == kOk &&
+      (!inPlace || state.sourceCopy.EnsureLike(frame));
+  return ready ? kOk : kNoMemory;
+}
+
 // The part of a plane that the table reads. Its origin is given in the plane's own pixels.
 Plane<uint8_t> CropOf(const ImageDesc& image, int index, Point origin, const ResizeTable& table) {
   return PlaneOf(image, index)
@@ -33,14 +43,14 @@ void ZoomPlane(ThreadPool* pool, const ImageDesc& src, ImageDesc& dst, int index
   const Plane<uint8_t> whole = PlaneOf(dst, index);
   const Plane<uint8_t> target = whole.Crop({}, InBytes(table.destinationSize, table.channels));
   Engine_ResizePlane(pool, CropOf(src, index, origin, table), target, table);
-
-  // An odd width leaves half a chroma pair at the end of each row; it repeats the pair before.
-  if (const int x = target.width(); x < whole.width()) {
-    for (int y = 0; y < whole.height(); ++y) whole(x, y) = whole(x - table.channels, y);
-  }
+  RepeatEdges(whole, target.size(), table.channels);
 }
 
 }  // namespace
+
+Status ReserveZoom(const ImageDesc& frame, ZoomState& state) {
+  return Prepare(frame, SizeOf(frame), /*inPlace=*/true, state);
+}
 
 Status ZoomFrame(ThreadPool* pool, const ImageDesc& src, ImageDesc& dst, float zoom,
                  ZoomState& state) {
@@ -52,13 +62,8 @@ Status ZoomFrame(ThreadPool* pool, const ImageDesc& src, ImageDesc& dst, float z
   }
 
   const int planeCount = LayoutOf(src.format).planeCount;
-  const int chromaChannels = planeCount == 2 ? 2 : 1;
   const bool inPlace = SharePlanes(src, dst);
-  if (EnsureTable(crop, 1, size, state.zoomLumaTable) != kOk ||
-      EnsureTable(crop / 2, chromaChannels, size / 2, state.zoomChromaTable) != kOk ||
-      (inPlace && !state.sourceCopy.EnsureLike(src))) {
-    return kNoMemory;
-  }
+  if (const Status status = Prepare(src, crop, inPlace, state); status != kOk) return status;
 
   const Point lumaOrigin = {(size.width - crop.width) / 2, (size.height - crop.height) / 2};
   const auto tableOf = [&](int index) -> ResizeTable& {

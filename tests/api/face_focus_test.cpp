@@ -55,10 +55,12 @@ TEST(FaceFocus, OneFaceFollowsTheDepthThatSawOneFace) {
   const OwnedEngine engine = Engine_Create();
   EXPECT_EQ(FirstStates(scene.param(), engine.get()), FaceStates{});
 
-  engine->faceStates16[0] = 1;
-  engine->installedFaceCount = 1;
+  engine->refocus = MakeOwned<RefocusState>();
+  DepthResult& installed = engine->refocus->feed.installed;
+  installed.faceStates[0] = 1;
+  installed.faceCount = 1;
   EXPECT_EQ(FirstStates(scene.param(), engine.get()), FaceStates{1});
-  engine->installedFaceCount = 2;
+  installed.faceCount = 2;
   EXPECT_EQ(FirstStates(scene.param(), engine.get()), FaceStates{});
 }
 

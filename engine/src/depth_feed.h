@@ -1,0 +1,69 @@
+// Feeds stereo matching from a thread of its own, and holds the depth that frames are rendered
+// with.
+//
+// At most one task is under way. From its post until the host's thread has waited for it, the task
+// owns `stereoContext` and all of `task`; only `idle` is read in between.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "common/image_desc.h"
+#include "common/status.h"
+#include "common/thread_pool.h"
+#include "engine/src/depth_contrast.h"
+#include "engine/src/settings.h"
+#include "stereo/kelvane.h"
+
+namespace luvolens {
+
+// What one successful run tells about the scene.
+struct DepthResult {
+  OwnedImage depthImage;  // Larger is nearer.
+  LevelRange dispRange;   // Without outliers.
+  int spreadLevels = 0;   // That range, in steps of stereo matching's search.
+  int minRange = 0;       // Two such steps, in levels of the image.
+  int32_t spreadClass = -1;
+  FaceStates faceStates = {};
+  int32_t faceCount = 0;
+};
+
+struct DepthFeed {
+  static constexpr int32_t kNoTask = -1;
+
+  // Waits for a task that is under way.
+  ~DepthFeed();
+
+  ThreadPool* depthPool = nullptr;
+  OwnedKelvane stereoContext;
+
+  struct Task {
+    OwnedImage mainCopy;
+    OwnedImage auxCopy;  // Luma only: stereo matching reads no more.
+    Point requestFocus;
+    DepthResult next;
+    bool resultReady = false;  // `next` waits to be installed.
+    Status taskCode = kOk;
+  } task;
+  int32_t pendingTask = kNoTask;
+  std::atomic<bool> idle = true;
+
+  DepthResult installed;
+  bool depthValid = false;        // Whether anything has been installed.
+  Status installedCode = kOk;     // Of the run taken over last, which may have failed.
+  bool awaitsFirstResult = true;  // Since the search for depth last started afresh.
+  int32_t previousTrigger = 0;
+};
+
+// Sets stereo matching up for frames like these. kNoMemory, also for a size that it refuses, or
+// kBadArgument for a calibration that yields no maps; the feed is then not to be used.
+[[nodiscard]] Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras,
+                                   const ImageDesc& main, const ImageDesc& aux, DepthFeed& feed);
+
+// One frame's turn. With the trigger set and no task running, installs the last result and posts
+// the frame; a rising edge first starts the search afresh. Returns whether it installed the first
+// result of a search.
+bool AdvanceDepthFeed(DepthFeed& feed, const ImageDesc& main, const ImageDesc& aux,
+                      const RefocusParam& param, const KelvaneFaceList& faces);
+
+}  // namespace luvolens

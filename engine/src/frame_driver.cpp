@@ -1,0 +1,99 @@
+// One refocus frame: keep the depth coming, render with what there is, report how things stand.
+#include <algorithm>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/src/engine_context.h"
+
+namespace luvolens {
+namespace {
+
+bool IsMainFormat(uint32_t format) { return IsTwoPlaneYuv(format) || format == FMT_YUV420P; }
+
+// Takes all the memory that later frames will need, or none.
+Status SetUp(EngineContext& engine, const ImageDesc& main, const ImageDesc& aux, int32_t trigger) {
+  Owned<RefocusState> state = MakeOwned<RefocusState>();
+  if (!state) return kNoMemory;
+
+  DepthFeed& feed = state->feed;
+  Status status = OpenDepthFeed(engine.depthPool.get(), engine.cameras, main, aux, feed);
+  if (status != kOk) return status;
+  status = AllocateRenderer(main, SizeOf(feed.installed.depthImage), engine.blur, state->renderer);
+  if (status == kOk) status = ReserveZoom(main, engine.zoomState);
+  if (status != kOk) return status;
+
+  feed.previousTrigger = trigger;  // The first frame is no rising edge.
+  state->auxShape = {aux.format, aux.width, aux.height, {}, {}};
+  engine.refocus = std::move(state);
+  return kOk;
+}
+
+Status RenderWithDepth(EngineContext& engine, const ImageDesc& main, ImageDesc& out, Point focus,
+                       int blurLevel) {
+  Renderer& renderer = engine.refocus->renderer;
+  const DepthResult& result = engine.refocus->feed.installed;
+  const ConstPlane<uint8_t> depth = LumaOf(result.depthImage);
+  const float depthScale = static_cast<float>(main.width) / depth.width();
+  const BlurRange range = PlanBlurRange(Engine_SampleFocusDepth(depth, focus, depthScale),
+                                        result.dispRange, result.minRange, engine.blur);
+  if (range.widest() == 0) {
+    Engine_CopyImage(out, main);  // Without the zoom. Hosts may rely on it.
+    return kOk;
+  }
+
+  const bool direct = engine.zoom == kMinZoom && !SharePlanes(main, out);
+  RenderBlur(engine.stripePool.get(), main, {depth, range, blurLevel}, engine.blur, renderer,
+             direct ? out : renderer.result);
+  return direct ? kOk : Engine_ZoomImage(&engine, renderer.result, out, engine.zoom);
+}
+
+Status RunFrame(EngineContext& engine, const ImageDesc& main, const ImageDesc& aux, ImageDesc& out,
+                const RefocusParam& param) {
+  if (!IsMainFormat(main.format)) return kBadArgument;
+  if (!IsMainFormat(aux.format) && aux.format != FMT_GRAY) return kBadArgument;
+  if (!engine.refocus) {
+    if (const Status status = SetUp(engine, main, aux, param.trigger); status != kOk) return status;
+  }
+
+  DepthFeed& feed = engine.refocus->feed;
+  Renderer& renderer = engine.refocus->renderer;
+  if (AdvanceDepthFeed(feed, main, aux, param, engine.faces.list())) {
+    renderer.kernels = BuildBlurKernels(feed.installed.spreadLevels, engine.blur);
+  }
+
+  const Point focus = {param.focusX, param.focusY};
+  if (feed.depthValid && feed.installedCode != kKelvaneInconsistent && param.blurLevel > 0 &&
+      SizeOf(main).Contains(focus)) {
+    return RenderWithDepth(engine, main, out, focus, std::min(param.blurLevel, kMaxBlurLevel));
+  }
+  if (feed.depthValid) RememberSharpFrame(renderer.maps);
+  return Engine_ZoomImage(&engine, main, out, engine.zoom);
+}
+
+// What is wrong with the scene goes before what went wrong in the frame.
+Status FrameStatus(const DepthFeed& feed, Status stepCode) {
+  if (feed.installedCode == kKelvaneNotRectified) return LUVO_STATUS_NO_MATCH;
+  if (feed.installedCode == kKelvaneInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
+  if (feed.installed.spreadClass == kSpreadFlat) return LUVO_STATUS_FLAT_SCENE;
+  if (feed.installed.spreadClass == kSpreadFlatSmallFace) return LUVO_STATUS_SUBJECT_TOO_FAR;
+  return stepCode != kOk ? stepCode : feed.installedCode;
+}
+
+}  // namespace
+
+bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main,
+                          const ImageDesc& aux) {
+  if (engine == nullptr) return false;
+  const RefocusState* state = engine->refocus.get();
+  return state == nullptr ||
+         (HaveSameShape(main, state->feed.task.mainCopy) && HaveSameShape(aux, state->auxShape));
+}
+
+Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main, const ImageDesc& aux,
+                           ImageDesc& out, const RefocusParam& param) {
+  if (!Engine_AcceptsShapes(engine, main, aux)) return kBadArgument;
+  const Status stepCode = RunFrame(*engine, main, aux, out, param);
+  return engine->refocus ? FrameStatus(engine->refocus->feed, stepCode) : stepCode;
+}
+
+}  // namespace luvolens

@@ -1,0 +1,246 @@
+#include "engine/src/resample.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "common/arithmetic.h"
+#include "common/simd.h"
+#include "common/stripes.h"
+#include "engine/src/images.h"
+
+namespace luvolens {
+namespace {
+
+constexpr int kPlanarStripes = 4;
+
+// The tag of a vector that has one lane for each pixel.
+template <int kChannels>
+constexpr hn::Full128<std::conditional_t<kChannels == 1, uint8_t, uint16_t>> kPixels;
+
+struct EvenAndOdd {
+  U8x16 even;
+  U8x16 odd;
+};
+
+// Sorts 32 bytes by the parity of their pixels.
+template <int kChannels>
+HWY_INLINE EvenAndOdd LoadPixels(const uint8_t* bytes) {
+  constexpr auto kTag = kPixels<kChannels>;
+  const auto low = hn::BitCast(kTag, hn::LoadU(kU8x16, bytes));
+  const auto high = hn::BitCast(kTag, hn::LoadU(kU8x16, bytes + 16));
+  return {hn::BitCast(kU8x16, hn::ConcatEven(kTag, high, low)),
+          hn::BitCast(kU8x16, hn::ConcatOdd(kTag, high, low))};
+}
+
+// The reverse of LoadPixels.
+template <int kChannels>
+HWY_INLINE void StorePixels(U8x16 even, U8x16 odd, uint8_t* bytes) {
+  constexpr auto kTag = kPixels<kChannels>;
+  const auto first = hn::BitCast(kTag, even);
+  const auto second = hn::BitCast(kTag, odd);
+  hn::StoreU(hn::BitCast(kU8x16, hn::InterleaveLower(kTag, first, second)), kU8x16, bytes);
+  hn::StoreU(hn::BitCast(kU8x16, hn::InterleaveUpper(kTag, first, second)), kU8x16, bytes + 16);
+}
+
+// (a + b + c + d + 2) / 4 without widening. The mean of two means is one too high when it was
+// rounded up and so was either of them.
+HWY_INLINE U8x16 MeanOfFour(U8x16 a, U8x16 b, U8x16 c, U8x16 d) {
+  const U8x16 ab = hn::AverageRound(a, b);
+  const U8x16 cd = hn::AverageRound(c, d);
+  const U8x16 roundedTwice = hn::And(hn::Or(hn::Xor(a, b), hn::Xor(c, d)), hn::Xor(ab, cd));
+  return hn::Sub(hn::AverageRound(ab, cd), hn::And(roundedTwice, hn::Set(kU8x16, 1)));
+}
+
+// Where byte `x` of a row lies in a row of twice as many pixels.
+template <int kChannels>
+constexpr int Doubled(int x) {
+  return 2 * x - x % kChannels;
+}
+
+template <int kChannels>
+void HalveRows(const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) {
+  int x = 0;
+  for (; x <= count - 16; x += 16) {
+    const auto [a, b] = LoadPixels<kChannels>(upper + 2 * x);
+    const auto [c, d] = LoadPixels<kChannels>(lower + 2 * x);
+    hn::StoreU(MeanOfFour(a, b, c, d), kU8x16, out + x);
+  }
+  for (; x < count; ++x) {
+    const int left = Doubled<kChannels>(x);
+    const int right = left + kChannels;
+    out[x] = RoundingShiftRight(upper[left] + upper[right] + lower[left] + lower[right], 2);
+  }
+}
+
+template <int kChannels>
+void Halve(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
+  const int count = RoundDownToMultiple(destination.width(), kChannels);
+  RunStripes(pool, {.rows = destination.height(), .count = kEngineStripes}, [&](Stripe stripe) {
+    for (int y = stripe.rows.begin; y < stripe.rows.end; ++y) {
+      HalveRows<kChannels>(source.Row(2 * y), source.Row(2 * y + 1), destination.Row(y), count);
+    }
+  });
+}
+
+// Writes the two rows that lie between two source rows of `count` samples. Each of the four samples
+// between a 2 x 2 block weighs its nearest corner by 9, the next two by 3 and the farthest by 1.
+void DoubleLumaRows(const uint8_t* upper, const uint8_t* lower, uint8_t* top, uint8_t* bottom,
+                    int count) {
+  const auto store = [](U16x8 left, U16x8 right, uint8_t* out) {
+    const U16x8 both = hn::Or(hn::ShiftRight<4>(left), hn::ShiftLeft<8>(hn::ShiftRight<4>(right)));
+    hn::StoreU(hn::BitCast(kU8x16, both), kU8x16, out);
+  };
+  const auto fillColumn = [=](int column, int nearer, int farther) {
+    const int above = 3 * upper[nearer] + upper[farther];
+    const int below = 3 * lower[nearer] + lower[farther];
+    top[column] = RoundingShiftRight(3 * above + below, 4);
+    bottom[column] = RoundingShiftRight(above + 3 * below, 4);
+  };
+
+  fillColumn(0, 0, 0);
+  int x = 0;
+  for (; x < count - 8; x += 8) {
+    const U16x8 a = LoadWidened(upper + x);
+    const U16x8 b = LoadWidened(upper + x + 1);
+    const U16x8 c = LoadWidened(lower + x);
+    const U16x8 d = LoadWidened(lower + x + 1);
+    const U16x8 ad = hn::Add(a, d);
+    const U16x8 bc = hn::Add(b, c);
+    const U16x8 all = hn::Add(hn::Add(ad, bc), hn::Set(kU16x8, 8));  // With the rounding half.
+    const U16x8 besideAd = hn::Add(all, hn::Add(bc, bc));
+    const U16x8 besideBc = hn::Add(all, hn::Add(ad, ad));
+    store(hn::Add(hn::ShiftLeft<3>(a), besideAd), hn::Add(hn::ShiftLeft<3>(b), besideBc),
+          top + 2 * x + 1);
+    store(hn::Add(hn::ShiftLeft<3>(c), besideBc), hn::Add(hn::ShiftLeft<3>(d), besideAd),
+          bottom + 2 * x + 1);
+  }
+  for (; x < count - 1; ++x) {
+    fillColumn(2 * x + 1, x, x + 1);
+    fillColumn(2 * x + 2, x + 1, x);
+  }
+  fillColumn(2 * x + 1, x, x);
+}
+
+// Two ways to read a source row: all its bytes, or one component of its pairs.
+struct AllBytes {
+  uint8_t At(const uint8_t* row, int x) const { return row[x]; }
+  U8x16 Load(const uint8_t* row, int x) const { return hn::LoadU(kU8x16, row + x); }
+};
+
+template <int kComponent>
+struct OneComponent {
+  uint8_t At(const uint8_t* row, int x) const { return row[kPairChannels * x + kComponent]; }
+  U8x16 Load(const uint8_t* row, int x) const {
+    const auto [first, second] = LoadPixels<1>(row + kPairChannels * x);
+    return kComponent == 0 ? first : second;
+  }
+};
+
+// Writes the row at `upper` and the row halfway to `lower`, from `count` samples of each.
+template <int kChannels, typename Reader>
+void DoubleRowsByMidpoints(Reader reader, const uint8_t* upper, const uint8_t* lower, uint8_t* top,
+                           uint8_t* bottom, int count) {
+  int x = 0;
+  for (; x <= count - kChannels - 16; x += 16) {
+    const U8x16 a = reader.Load(upper, x);
+    const U8x16 b = reader.Load(upper, x + kChannels);
+    const U8x16 c = reader.Load(lower, x);
+    const U8x16 d = reader.Load(lower, x + kChannels);
+    StorePixels<kChannels>(a, hn::AverageRound(a, b), top + 2 * x);
+    StorePixels<kChannels>(hn::AverageRound(a, c), MeanOfFour(a, b, c, d), bottom + 2 * x);
+  }
+  for (; x < count; ++x) {
+    const int next = x + kChannels < count ? x + kChannels : x;
+    const int a = reader.At(upper, x);
+    const int b = reader.At(upper, next);
+    const int c = reader.At(lower, x);
+    const int d = reader.At(lower, next);
+    const int column = Doubled<kChannels>(x);
+    top[column] = a;
+    top[column + kChannels] = RoundingShiftRight(a + b, 1);
+    bottom[column] = RoundingShiftRight(a + c, 1);
+    bottom[column + kChannels] = RoundingShiftRight(a + b + c + d, 2);
+  }
+}
+
+template <int kChannels, typename Reader>
+void DoubleByMidpoints(ThreadPool* pool, int stripes, Reader reader, ConstPlane<uint8_t> source,
+                       int count, Plane<uint8_t> destination) {
+  const int lastRow = source.height() - 1;
+  RunStripes(pool, {.rows = source.height(), .count = stripes}, [&](Stripe stripe) {
+    for (int y = stripe.rows.begin; y < stripe.rows.end; ++y) {
+      DoubleRowsByMidpoints<kChannels>(reader, source.Row(y), source.Row(std::min(y + 1, lastRow)),
+                                       destination.Row(2 * y), destination.Row(2 * y + 1), count);
+    }
+  });
+  RepeatEdges(destination, {2 * count, 2 * source.height()}, kChannels);
+}
+
+}  // namespace
+
+void Engine_DownsampleLuma2x(ThreadPool* pool, ConstPlane<uint8_t> source,
+                             Plane<uint8_t> destination) {
+  Halve<1>(pool, source, destination);
+}
+
+void Engine_DownsampleChroma2x(ThreadPool* pool, ConstPlane<uint8_t> sourcePairs,
+                               Plane<uint8_t> destinationPairs) {
+  Halve<kPairChannels>(pool, sourcePairs, destinationPairs);
+}
+
+void Engine_InterleaveChromaHalf(ConstPlane<uint8_t> first, ConstPlane<uint8_t> second,
+                                 Plane<uint8_t> destinationPairs) {
+  const int count = RoundDownToMultiple(destinationPairs.width(), kPairChannels);
+  for (int y = 0; y < destinationPairs.height(); ++y) {
+    const uint8_t* firsts = first.Row(2 * y);
+    const uint8_t* seconds = second.Row(2 * y);
+    uint8_t* out = destinationPairs.Row(y);
+    int x = 0;
+    for (; x <= count - 16; x += 16) {
+      const U16x8 pairs = hn::Or(EvenBytes(hn::LoadU(kU8x16, firsts + x)),
+                                 hn::ShiftLeft<8>(EvenBytes(hn::LoadU(kU8x16, seconds + x))));
+      hn::StoreU(hn::BitCast(kU8x16, pairs), kU8x16, out + x);
+    }
+    for (; x < count; x += kPairChannels) {
+      out[x] = firsts[x];
+      out[x + 1] = seconds[x];
+    }
+  }
+}
+
+void Engine_UpsampleLuma2x(ThreadPool* pool, ConstPlane<uint8_t> source,
+                           Plane<uint8_t> destination) {
+  // The stripes count the gaps between source rows. The gap above the first row and the one below
+  // the last have that row on both sides, and hold one destination row in place of two.
+  const Size doubled = {2 * source.width(), 2 * source.height()};
+  RunStripes(pool, {.rows = source.height() + 1, .count = kEngineStripes}, [&](Stripe stripe) {
+    for (int gap = stripe.rows.begin; gap < stripe.rows.end; ++gap) {
+      const int top = std::max(2 * gap - 1, 0);
+      const int bottom = std::min(2 * gap, doubled.height - 1);
+      DoubleLumaRows(source.Row(top / 2), source.Row(bottom / 2), destination.Row(top),
+                     destination.Row(bottom), source.width());
+    }
+  });
+  RepeatEdges(destination, doubled, 1);
+}
+
+void Engine_UpsampleMap2x(ThreadPool* pool, ConstPlane<uint8_t> source,
+                          Plane<uint8_t> destination) {
+  DoubleByMidpoints<1>(pool, kEngineStripes, AllBytes(), source, source.width(), destination);
+}
+
+void Engine_UpsampleChroma2x(ThreadPool* pool, ConstPlane<uint8_t> sourcePairs,
+                             Plane<uint8_t> destinationPairs) {
+  const int count = RoundDownToMultiple(sourcePairs.width(), kPairChannels);
+  DoubleByMidpoints<kPairChannels>(pool, kEngineStripes, AllBytes(), sourcePairs, count,
+                                   destinationPairs);
+}
+
+void Engine_UpsampleChromaPlanar2x(ThreadPool* pool, ConstPlane<uint8_t> sourcePairs,
+                                   Plane<uint8_t> first, Plane<uint8_t> second) {
+  const int count = sourcePairs.width() / kPairChannels;
+  DoubleByMidpoints<1>(pool, kPlanarStripes, OneComponent<0>(), sourcePairs, count, first);
+  DoubleByMidpoints<1>(pool, kPlanarStripes, OneComponent<1>(), sourcePairs, count, second);
+}
+
+}  // namespace luvolens
