@@ -47,7 +47,7 @@ void KELVANE_Destroy(KelvaneContext* context);
 using OwnedKelvane = Handle<KelvaneContext, KELVANE_Destroy>;
 
 // `calibration` may be null. The result is null when a side of `leftSize` lies outside 9..16000 or
-// leaves no working pixels, for an unknown mode, and when memory or threads run out.
+// leaves fewer than 9 working pixels, for an unknown mode, and when memory or threads run out.
 [[nodiscard]] OwnedKelvane KELVANE_Create(Size leftSize, Size rightSize, int32_t mode,
                                           const CaliParams* calibration);
 

@@ -158,6 +158,11 @@ Status KELVANE_Process(KelvaneContext* context, const ImageDesc* left, const Ima
   if (context->rectification.needRectify && (flags == 0 || flags == kKelvaneUpdateRectification)) {
     if (const Status status = Rectify(*context, frames); status != kOk) return status;
   }
+  // Left to the task, this would show a call too late, after an old map went out with that range.
+  if (context->rectification.levels < kMinLevels) {
+    context->rectification.needRectify = true;
+    return kKelvaneNotRectified;
+  }
   RemapGray(*left, context->maps.left, context->schedule.current.gray);
 
   const bool firstRun = context->task.firstRun;

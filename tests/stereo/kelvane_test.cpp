@@ -1,0 +1,269 @@
+#include "stereo/kelvane.h"
+
+#include <climits>
+#include <cmath>
+#include <thread>
+#include <tuple>
+
+#include "scenes/stereo_scene.h"
+#include "stereo/src/rectification_update.h"
+#include "support/images.h"
+#include "support/resources.h"
+
+namespace luvolens::test {
+namespace {
+
+using scenes::Camera;
+using scenes::StereoScene;
+
+constexpr Size kFrame = {400, 300};
+constexpr double kMostPixels = 0.96;
+
+CaliParams ValuesOf(const scenes::Calibration& calibration) {
+  const auto& [main, aux, rotation] = calibration;
+  return {rotation,
+          {10, 0, 0},
+          {0, 0, main.width * 100.0f, main.height * 100.0f, 0},
+          {0, 0, aux.width * 100.0f, aux.height * 100.0f, 0},
+          {main.fx, main.fy, main.cx, main.cy},
+          {aux.fx, aux.fy, aux.cx, aux.cy}};
+}
+
+// A context, and the scene that it looks at.
+struct Rig {
+  explicit Rig(const StereoScene& shown = {}, uint32_t format = FMT_NV21,
+               int32_t mode = kKelvaneVideoMode)
+      : scene(shown), left(kFrame, format), right(kFrame, format) {
+    const CaliParams values = scene.calibration ? ValuesOf(*scene.calibration) : CaliParams{};
+    context = KELVANE_Create(kFrame, kFrame, mode, scene.calibration ? &values : nullptr);
+    KELVANE_SetOrientation(*context, scene.degrees / 90);
+    if (scene.calibration) {
+      KELVANE_SetDistortionCurves(*context, scene.calibration->main.curve,
+                                  scene.calibration->aux.curve, 1);
+    }
+    EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, {.mainSize = kFrame, .auxSize = kFrame}), kOk);
+    Render();
+  }
+
+  void Render() {
+    scene.Render(Camera::kMain, left);
+    scene.Render(Camera::kAux, right);
+  }
+  Status Process(int32_t flags = 0) { return KELVANE_Process(context.get(), &left, &right, flags); }
+  void LetTaskFinish() const {
+    while (context->task.taskState == TaskState::kPending) std::this_thread::yield();
+  }
+  Status ProcessAfterTask() {
+    LetTaskFinish();
+    return Process();
+  }
+  Plane<uint8_t> map() const { return LumaOf(KELVANE_GetDisparityMap(*context)); }
+
+  // The share of the inner pixels whose depth is right to 1.5 levels. Online rectification leaves
+  // a common offset open, so the median error does not count.
+  double ShareOfTrueDepth() const {
+    constexpr int kMargin = 30;
+    const int step = 256 / (KELVANE_GetDMax(*context) - KELVANE_GetDMin(*context) + 1);
+    std::vector<float> errors;
+    for (int y = kMargin; y < kFrame.height - kMargin; y += 3) {
+      for (int x = kMargin; x < kFrame.width - kMargin; x += 3) {
+        errors.push_back(static_cast<float>(map()(x, y)) / step - scene.DisparityAt(x, y));
+      }
+    }
+    std::ranges::sort(errors);
+    const float median = errors[errors.size() / 2];
+    const double hits =
+        std::ranges::count_if(errors, [=](float e) { return std::abs(e - median) <= 1.5f; });
+    return hits / errors.size();
+  }
+
+  StereoScene scene;
+  TestImage left;
+  TestImage right;
+  OwnedKelvane context;
+};
+
+bool IsPlaceholder(ConstPlane<uint8_t> map) {
+  return PlanesMatch(map,
+                     PlaneFrom(map.size(), [](int x, int y) { return y == 0 && x < 2 ? 0 : 200; }));
+}
+
+void ExpectTrueDepth(Rig rig, double share = kMostPixels) {
+  ASSERT_EQ(rig.Process(), kOk);
+  EXPECT_GT(rig.ShareOfTrueDepth(), share);
+}
+
+TEST(Kelvane, FollowsTheTrueDepthInEveryOrientation) {
+  for (const int degrees : {0, 90, 180, 270}) {
+    SCOPED_TRACE(degrees);
+    ExpectTrueDepth(Rig({.degrees = degrees}));
+  }
+}
+
+TEST(Kelvane, FollowsTheTrueDepthWithARolledAndShiftedCamera) {
+  for (const int degrees : {90, 180}) {
+    SCOPED_TRACE(degrees);
+    ExpectTrueDepth(Rig({.degrees = degrees, .auxRoll = 1, .auxShift = {3, -3}}));
+  }
+}
+
+TEST(Kelvane, FollowsTheTrueDepthThroughACalibration) {
+  constexpr scenes::LensCurve kMain = {0, -1, -0.6f, 0, 0.4f, 0.5f, 0.4f, 0.5f, 0.7f, 0.9f, 0};
+  constexpr scenes::LensCurve kAux = {0, 0.5f, 0.1f, 0, 0, -0.2f, -0.6f, -1.6f, -3, -5, -7.5f};
+  ExpectTrueDepth(Rig({.calibration = scenes::TypicalCalibration(400, 300, kMain, kAux)}));
+}
+
+TEST(Kelvane, FollowsTheTrueDepthInOtherFormatsAndInDetailMode) {
+  // A gray guide does not show the layers' outlines, and the detail mode smooths across them.
+  ExpectTrueDepth(Rig({}, FMT_GRAY), 0.8);
+  ExpectTrueDepth(Rig({}, FMT_YUV420P, kKelvaneDetailMode), 0.9);
+}
+
+TEST(Kelvane, FollowsAMovingSceneFromTheRightLumaAlone) {
+  Rig rig;
+  for (int frame = 0; frame < 4; ++frame) {
+    rig.scene.pan = {2.0f * frame, -1.0f * frame};
+    rig.Render();
+    ImageDesc luma = rig.right;
+    luma.plane[1] = nullptr;
+    if (frame % 2 == 0) rig.LetTaskFinish();
+    ASSERT_EQ(KELVANE_Process(rig.context.get(), &rig.left, &luma, 0), kOk);
+    EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
+    EXPECT_NEAR(rig.context->schedule.current.motion.x, rig.scene.pan.x, 0.5f);
+    EXPECT_NEAR(rig.context->schedule.current.motion.y, rig.scene.pan.y, 0.5f);
+  }
+}
+
+TEST(Kelvane, ReportsAFeaturelessPairAndACoveredLensAndRecovers) {
+  Rig rig;
+  FillPlane(LumaOf(rig.left), 120);
+  FillPlane(LumaOf(rig.right), 120);
+  EXPECT_EQ(rig.Process(), kKelvaneNotRectified);
+  EXPECT_TRUE(IsPlaceholder(rig.map()));
+  rig.Render();
+  ASSERT_EQ(rig.Process(), kOk);
+
+  // First the depth task notices, one run late, and then the rectification that it asks for.
+  FillPlane(LumaOf(rig.right), 10);
+  EXPECT_EQ(rig.ProcessAfterTask(), kOk);
+  EXPECT_EQ(rig.ProcessAfterTask(), kKelvaneInconsistent);
+  EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
+  EXPECT_EQ(rig.ProcessAfterTask(), kKelvaneInconsistent);
+  EXPECT_TRUE(IsPlaceholder(rig.map()));
+
+  rig.Render();
+  EXPECT_EQ(rig.ProcessAfterTask(), kKelvaneInconsistent);  // The last run on a covered pair.
+  EXPECT_EQ(rig.ProcessAfterTask(), kOk);
+  EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
+}
+
+TEST(Kelvane, CanBeResetAndDestroyedDuringATask) {
+  Rig rig;
+  for (int round = 0; round < 2; ++round) {
+    KELVANE_Reset(*rig.context);
+    ASSERT_EQ(rig.Process(), kOk);
+    ASSERT_EQ(rig.Process(kKelvaneSkipOutput), kOk);
+    EXPECT_TRUE(IsPlaceholder(rig.map()));
+  }
+}
+
+TEST(Kelvane, NeverAdoptsARunThatMadeNoMap) {
+  Rig rig;
+  ASSERT_EQ(rig.Process(), kOk);
+  Shortage shortage(Resource::kMemory);
+  EXPECT_EQ(rig.Process(), kOk);
+  rig.LetTaskFinish();
+  shortage.End();
+  FillPlane(rig.context->task.taskDisparity, 0);
+  EXPECT_EQ(rig.Process(), kKelvaneNoMemory);
+  EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
+
+  rig.context->rectification.levels = kMinLevels - 1;
+  EXPECT_EQ(rig.Process(), kKelvaneNotRectified);
+  EXPECT_TRUE(rig.context->rectification.needRectify);
+}
+
+TEST(Kelvane, RefusesWhatItCannotMatch) {
+  const OwnedKelvane context = KELVANE_Create({40, 30}, {40, 30}, kKelvaneDetailMode, nullptr);
+  const TestImage frame({40, 30}, FMT_NV21);
+  const TestImage other({40, 30}, FMT_NV12);
+  EXPECT_EQ(KELVANE_Process(context.get(), &frame, nullptr, 0), kKelvaneBadArgument);
+  EXPECT_EQ(KELVANE_Process(context.get(), &frame, &other, 0), kKelvaneBadArgument);
+  EXPECT_EQ(KELVANE_Process(context.get(), &frame, &frame, 0), kKelvaneNotRectified);
+
+  KELVANE_SetDistortionCurves(*context, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 101}, 1);
+  EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, {.mainSize = {40, 30}, .auxSize = {40, 30}}),
+            kKelvaneNotRectified);
+}
+
+TEST(Kelvane, SetsUpCleanlyUnderAnyShortageAndMatchesTheSmallestFrames) {
+  constexpr Size kTiny = {9, 9};
+  const TestImage frame = NoiseImage(kTiny, FMT_BGR24);
+  ForEachShortage(Resource::kMemory, [&](Shortage& shortage) {
+    const OwnedKelvane context = KELVANE_Create(kTiny, kTiny, kKelvaneDetailMode, nullptr);
+    if (!context) return;
+    const Status setup =
+        KELVANE_SetupCalibratedMaps(*context, {.mainSize = kTiny, .auxSize = kTiny});
+    EXPECT_TRUE(setup == kOk || setup == kKelvaneNoMemory);
+    EXPECT_TRUE(KELVANE_Process(context.get(), &frame, &frame, 0) == kOk || shortage.struck());
+  });
+}
+
+TEST(Kelvane, ChoosesItsWorkingSize) {
+  const std::tuple<Size, int32_t, Size> cases[] = {{{1680, 720}, 0, {420, 180}},
+                                                   {{400, 399}, 0, {400, 399}},
+                                                   {{401, 300}, 0, {200, 150}},
+                                                   {{1000, 1000}, 0, {333, 332}},
+                                                   {{1680, 720}, 1, {840, 360}},
+                                                   {{16000, 10}, 0, {}},
+                                                   {{8, 100}, 0, {}},
+                                                   {{16001, 9000}, 0, {}},
+                                                   {{100, 100}, 2, {}}};
+  for (const auto& [frame, mode, expected] : cases) {
+    const OwnedKelvane context = KELVANE_Create(frame, frame, mode, nullptr);
+    EXPECT_EQ(context ? SizeOf(KELVANE_GetDisparityMap(*context)) : Size{}, expected) << frame;
+  }
+}
+
+TEST(Kelvane, NarrowsAndCapsTheRange) {
+  constexpr int kCases[][5] = {{0, -20, 20, -5, 5},
+                               {0, 0, 63, 7, 56},
+                               {0, 0, 100, -5, 58},
+                               {1, 0, 10, 0, 35},
+                               {1, -60, 20, -60, 3}};
+  for (const auto& [mode, dmin, dmax, low, high] : kCases) {
+    OnlineRectification state;
+    state.dmin = dmin;
+    state.dmax = dmax;
+    FitSearchRange(state, mode);
+    EXPECT_EQ(std::tuple(state.dmin, state.dmax, state.levels),
+              std::tuple(low, high, high - low + 1));
+  }
+}
+
+TEST(Kelvane, JudgesFacesAndDepthSpreadWhateverTheHostGives) {
+  const OwnedKelvane context = KELVANE_Create({800, 600}, {}, kKelvaneVideoMode, nullptr);
+  context->rectification.dmax = 15;  // 16 values a level.
+  const auto showLevels = [&](int leftHalf, int rightHalf) {
+    Paint(LumaOf(context->disparityOut),
+          [=](int x, int) { return 16 * (x < 200 ? leftHalf : rightHalf); });
+    return KELVANE_GetDepthSpreadClass(*context);
+  };
+  FaceStates states = {};
+  EXPECT_EQ(KELVANE_GetFaceFocusStates(*context, {}, states), -1);
+  EXPECT_EQ(showLevels(3, 4), kSpreadFlat);
+  EXPECT_EQ(showLevels(3, 5), kSpreadUsable);
+
+  const int32_t rects[] = {10, 10, 90, 120, 500, 0, 510, 10, INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  const int32_t values[3] = {};
+  KELVANE_SetFaces(*context, {rects, values, 2});
+  EXPECT_EQ(showLevels(3, 6), kSpreadUsable);
+  EXPECT_EQ(showLevels(3, 5), kSpreadFlatSmallFace);
+  KELVANE_SetFaces(*context, {rects, values, 3});
+  EXPECT_EQ(showLevels(3, 5), kSpreadUsable);
+  EXPECT_EQ(KELVANE_GetFaceFocusStates(*context, {INT_MAX, INT_MIN}, states), 3);
+  EXPECT_EQ(states, (FaceStates{0, 1, 0, -1}));
+}
+
+}  // namespace
+}  // namespace luvolens::test
