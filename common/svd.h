@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "common/matrix.h"
@@ -27,10 +28,12 @@ enum class SvdOutcome {
 // For those callers that report kTooFewRows on standard error.
 inline constexpr char kTooFewRowsMessage[] = "#rows must be > #cols \n";
 
-// Not guarded against overflow.
+// Not guarded against overflow, but against underflow: the sweeps over a singular matrix get down
+// to such values, and a rotation made from a vanished length would not be one.
 template <typename Real>
 Real Hypotenuse(Real a, Real b) {
-  return std::sqrt(a * a + b * b);
+  const Real squares = a * a + b * b;
+  return squares < std::numeric_limits<Real>::min() ? std::hypot(a, b) : std::sqrt(squares);
 }
 
 // For float and double.

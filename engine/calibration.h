@@ -28,14 +28,23 @@ inline constexpr int32_t kCaliBlockMinSize = 120;
 // The words of a record; CaliDataBuffer in the public header says what they mean.
 using CalibrationRecord = std::array<float, 49>;
 
+// What a container holds: the first words of a record, in double precision. The last two tell the
+// variant of the container.
+using CalibrationPayload = std::array<double, 32>;
+
 // Whether all four focal lengths are plausible.
 bool CaliData_IsValid(const CalibrationRecord& record);
+bool CaliData_IsValidDouble(const CalibrationPayload& payload);
 
-// Reads a block whose size tells its layout. kBadArgument for an unknown size, a null pointer or an
-// invalid record; the values of an invalid record are still written.
+// Reads a block whose size tells its layout: kCaliBlockSize, a bare record of 200, 388 or 512
+// bytes, or a container of 2048. kBadArgument for an unknown size, a null pointer, a container
+// without a calibration, or an invalid record, whose values are still written. kNoMemory for a
+// container.
 [[nodiscard]] Status CaliData_Parse(const uint8_t* block, int32_t size, CaliParams* out);
 
-// The same, except that an unknown size gives kNotConfigured.
-[[nodiscard]] Status CaliData_ParseRecord(const uint8_t* block, int32_t size, CaliParams* out);
+// The same, except that an unknown size gives kNotConfigured. With `convertAngles` the cameras
+// change places, and the rotation between them is derived from the record's tilt angles.
+[[nodiscard]] Status CaliData_ParseRecord(const uint8_t* block, int32_t size, CaliParams* out,
+                                          bool convertAngles);
 
 }  // namespace luvolens

@@ -60,9 +60,9 @@ struct SizeAndCoefficient {
 };
 
 struct CameraCalibration {
-  Intrinsics intrinsics;
+  Intrinsics intrinsics = {};
   float skew = 0;
-  RadialTerms radial;
+  RadialTerms radial = {};
   float packedWidth = 0;   // Width of the calibration image x 100 + p1.
   float packedHeight = 0;  // Its height x 100 + p2.
 
@@ -79,8 +79,8 @@ struct CameraCalibration {
 
 // A point p of the left camera's space is rotation * p + translation in the right camera's.
 struct CalibrationBlock {
-  CameraCalibration left;
-  CameraCalibration right;
+  CameraCalibration left = {};
+  CameraCalibration right = {};
   Vector3f rotation = {};    // The axis times the angle in radians.
   Vector3f tiltAngles = {};  // Degrees about x, y and z. They count only with a tilt offset.
   Vector3f translation = {};

@@ -66,4 +66,26 @@ struct LensCurves {
                                                    RectifiedCameraInfo& info,
                                                    const LensCurves& curves);
 
+// The same, but these turn both cameras, until a scene point lies on the same row of both views
+// (the same column, if the translation is nearer to vertical). The views get the longer focal
+// lengths.
+[[nodiscard]] Status ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes,
+                                                      const StereoMaps& maps,
+                                                      const CalibrationBlock& block,
+                                                      RectifiedCameraInfo& info);
+[[nodiscard]] Status ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes,
+                                                       const StereoMaps& maps,
+                                                       const CalibrationBlock& block,
+                                                       RectifiedCameraInfo& info,
+                                                       const LensCurves& curves);
+
+// The left map again, by the polynomial, but into an image of the map's own scale.
+[[nodiscard]] Status ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map,
+                                                    const RectifiedCameraInfo& info);
+
+// For each camera, the homography from its undistorted pixels to rectified ones. The cameras are
+// turned as for ROVINTE_BuildRectifyMapsPoly, but each keeps its focal lengths. If `block` has
+// packed sizes, every call moves its principal points by the crop to `imageSize`.
+StereoPair<Matrix3f> ROVINTE_ComputeRectifyHomographies(Size imageSize, CalibrationBlock& block);
+
 }  // namespace luvolens

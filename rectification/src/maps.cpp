@@ -1,5 +1,6 @@
 #include "rectification/maps.h"
 
+#include "rectification/src/pose_rig.h"
 #include "rectification/src/rig.h"
 
 namespace luvolens {
@@ -16,6 +17,14 @@ Status BuildMaps(Rig rig, const StereoMaps& maps, RectifiedCameraInfo& info) {
   return status;
 }
 
+Matrix3f HomographyOf(const RigCamera& camera) {
+  const Intrinsics& own = camera.calibration.intrinsics;
+  RectifiedView view = camera.view;
+  view.intrinsics.fx = own.fx;
+  view.intrinsics.fy = own.fy;
+  return Multiply3(view.Projection(), Inverse3(own.ToMatrix(camera.calibration.skew)));
+}
+
 }  // namespace
 
 Status ROVINTE_BuildRectifyMapsPoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
@@ -28,6 +37,30 @@ Status ROVINTE_BuildRectifyMapsCurve(StereoPair<Size> imageSizes, const StereoMa
                                      const LensCurves& curves) {
   if (!AreUsable(curves)) return kRectifyBadCurve;
   return BuildMaps(WithCurves(ParallelRig(block, imageSizes), curves), maps, info);
+}
+
+Status ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                        const CalibrationBlock& block, RectifiedCameraInfo& info) {
+  return BuildMaps(PoseRig(block, imageSizes), maps, info);
+}
+
+Status ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                         const CalibrationBlock& block, RectifiedCameraInfo& info,
+                                         const LensCurves& curves) {
+  if (!AreUsable(curves)) return kRectifyBadCurve;
+  return BuildMaps(WithCurves(PoseRig(block, imageSizes), curves), maps, info);
+}
+
+Status ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map, const RectifiedCameraInfo& info) {
+  return ROVINTE_BuildUndistortRectifyMap(info.left, info.radial, {info.rotation, info.rectified},
+                                          map);
+}
+
+StereoPair<Matrix3f> ROVINTE_ComputeRectifyHomographies(Size imageSize, CalibrationBlock& block) {
+  const Rig rig = ParallelRig(block, {imageSize, imageSize});
+  block.left = rig.left.calibration;
+  block.right = rig.right.calibration;
+  return {HomographyOf(rig.left), HomographyOf(rig.right)};
 }
 
 }  // namespace luvolens

@@ -20,7 +20,7 @@ std::vector<uint8_t> NumberedBlock(int size, int headerSize) {
 }
 
 TEST(Calibration, PicksItsValuesFromTheRecord) {
-  for (const auto& [size, headerSize] : {std::pair{4112, 4}, std::pair{388, 0}}) {
+  for (const auto& [size, headerSize] : {std::pair{4112, 4}, {388, 0}, {200, 0}, {512, 0}}) {
     CaliParams values;
     ASSERT_EQ(CaliData_Parse(NumberedBlock(size, headerSize).data(), size, &values), kOk);
     EXPECT_EQ((std::bit_cast<std::array<float, 24>>(values)),
@@ -44,7 +44,7 @@ TEST(Calibration, UnknownSizesAreRefused) {
   const std::vector<uint8_t> block = NumberedBlock(400, 0);
   CaliParams values;
   EXPECT_EQ(CaliData_Parse(block.data(), 400, &values), kBadArgument);
-  EXPECT_EQ(CaliData_ParseRecord(block.data(), 400, &values), kNotConfigured);
+  EXPECT_EQ(CaliData_ParseRecord(block.data(), 400, &values, false), kNotConfigured);
   EXPECT_EQ(CaliData_Parse(block.data(), 388, nullptr), kBadArgument);
 }
 

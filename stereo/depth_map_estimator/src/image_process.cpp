@@ -94,13 +94,12 @@ void DownScale_AreaGeneric(ConstPlane<uint8_t> source, Plane<uint8_t> destinatio
 }
 
 void DownScaleColours(ConstPlane<Colour> source, Plane<Colour> destination, int factor) {
-  DownScale_Area({source.data()->data(),
-                  {source.width() * kColourChannels, source.height()},
-                  source.pitch()},
-                 {destination.data()->data(),
-                  {destination.width() * kColourChannels, destination.height()},
-                  destination.pitch()},
-                 factor, kColourChannels);
+  DownScale_Area(
+      {source.data()->data(), {source.width() * kColourChannels, source.height()}, source.pitch()},
+      {destination.data()->data(),
+       {destination.width() * kColourChannels, destination.height()},
+       destination.pitch()},
+      factor, kColourChannels);
 }
 
 bool DownScaleGray(ConstPlane<uint8_t> source, Plane<Colour> destination, int factor) {
