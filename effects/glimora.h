@@ -23,8 +23,11 @@ inline constexpr Status kGlimoraNoSource = -1;
 inline constexpr Status kGlimoraNotBuilt = -30;
 
 // The modes, and the parameter block that each takes.
-inline constexpr int32_t GLIMORA_EFFECT_SPIN_FILTER = 41;  // GlimoraSpinParam.
-inline constexpr int32_t GLIMORA_EFFECT_ZOOM_FILTER = 42;  // GlimoraZoomParam.
+inline constexpr int32_t GLIMORA_EFFECT_SPIN_BLUR_WITH_BUFFER = 31;  // GlimoraSpinParam.
+inline constexpr int32_t GLIMORA_EFFECT_ZOOM_BLUR = 32;              // GlimoraZoomBlurParam.
+inline constexpr int32_t GLIMORA_EFFECT_SPIN_FILTER = 41;            // GlimoraSpinParam.
+inline constexpr int32_t GLIMORA_EFFECT_ZOOM_FILTER = 42;            // GlimoraZoomParam.
+inline constexpr int32_t GLIMORA_EFFECT_LIVE_SPIN = 51;              // GlimoraSpinParam.
 
 // Positions are pixels of the frame, and may lie outside it.
 struct GlimoraSpinParam {
@@ -38,6 +41,12 @@ struct GlimoraZoomParam {
   int32_t cy = 0;
   int32_t strength = 0;   // Pixels of blur at the frame's corner; 0 counts as 1.
   float radiusScale = 0;  // Of the sharp disc about the centre; below 0.0001 it counts as 1.
+};
+
+struct GlimoraZoomBlurParam {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  int32_t strength = 0;  // Pixels of blur at the frame's corner; 0 counts as 1.
 };
 
 struct FaceRect {
@@ -74,7 +83,8 @@ void GLIMORA_GetVersion(LuvoVersion* out);
 [[nodiscard]] Status GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count);
 
 // Prepares the effect for frames like `image`. The mask is FMT_GRAY, of any size; a threshold of -1
-// says that it holds only 0 and 255 already. The spin and zoom filters take no mask.
+// says that it holds only 0 and 255 already. The zoom blur then clears it of stray regions in
+// place, and the live spin reads it with each frame. The spin and zoom filters take no mask.
 [[nodiscard]] Status GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image,
                                      const ImageDesc* mask, int32_t threshold);
 

@@ -1,7 +1,4 @@
 
-// No frame is this large; the limit bounds the work per pixel and keeps the sums in 32 bits.
-#define MAX_BLUR_LENGTH 16384.0f
-
 // A long blur is thinned to between this many samples and twice as many, then at double spacing.
 #define LONG_BLUR_SAMPLES 35
 
@@ -71,7 +68,7 @@ kernel void ZoomFilter(global uchar* pDSY, global uchar* pDSUV,                 
     PixelSum sum = 0;
     if (radius > 0 && blurLength > 1) {
       if (flag == 1) continue;
-      const int blurPixels = (int)(fmin(blurLength, MAX_BLUR_LENGTH) + 0.5f);
+      const int blurPixels = RayPixels(blurLength);
       sum = SumRay(source, faces, p, centre, blurPixels, SampleSpacing(blurPixels, nS, qua != 0));
     }
     WritePixel(destination, p, sum.s3 > 0 ? MeanOf(sum) : ReadPixel(source, p));

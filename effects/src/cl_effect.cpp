@@ -1,10 +1,26 @@
 #include "effects/src/cl_effect.h"
 
+#include <cmath>
 #include <numeric>
 
 #include "effects/src/source_decoder.h"
 
 namespace luvolens {
+
+float HalfDiagonal(Size frame) {
+  const auto [width, height] = frame;
+  return std::sqrt(static_cast<float>(int64_t{width} * width + int64_t{height} * height)) * 0.5f;
+}
+
+Status CheckFrames(const ImageDesc* source, const ImageDesc* destination) {
+  if (source == nullptr || destination == nullptr || SizeOf(*source) != SizeOf(*destination)) {
+    return kBadArgument;
+  }
+  if (!IsTwoPlaneYuv(source->format)) return kUnsupported;
+  const bool usable =
+      HaveSameShape(*source, *destination) && IsWellFormed(*source) && IsWellFormed(*destination);
+  return usable ? kOk : kBadArgument;
+}
 
 WorkSize PixelPairs(Size frame) {
   constexpr int kLargestGroupSide = 8;
@@ -25,14 +41,8 @@ Status GlimoraClEffect::Init(const GlimoraClEnvironment* environment) {
 }
 
 Status GlimoraClEffect::CheckRun(const ImageDesc* source, const ImageDesc* destination) const {
-  if (source == nullptr || destination == nullptr || SizeOf(*source) != SizeOf(*destination)) {
-    return kBadArgument;
-  }
-  if (status_ != kOk) return status_;
-  if (!IsTwoPlaneYuv(source->format)) return kUnsupported;
-  const bool usable =
-      HaveSameShape(*source, *destination) && IsWellFormed(*source) && IsWellFormed(*destination);
-  return usable ? kOk : kBadArgument;
+  const Status frames = CheckFrames(source, destination);
+  return frames == kBadArgument || status_ == kOk ? frames : status_;
 }
 
 }  // namespace luvolens

@@ -16,6 +16,16 @@ constexpr T BySizeClass(Size frame, T small, T medium, T large) {
   return shorterSide >= 3000 ? large : shorterSide >= 2000 ? medium : small;
 }
 
+// Pixels from one sample of a blur to the next.
+constexpr int32_t SamplingStep(Size frame) { return BySizeClass(frame, 1, 2, 3); }
+
+// From the middle of a frame to its corners.
+float HalfDiagonal(Size frame);
+
+// kBadArgument for a missing or malformed image or two that differ in shape, kUnsupported unless
+// the source is FMT_NV12 or FMT_NV21.
+[[nodiscard]] Status CheckFrames(const ImageDesc* source, const ImageDesc* destination);
+
 // For kernels whose work items take two neighbouring pixels. An odd last column is left out.
 WorkSize PixelPairs(Size frame);
 
@@ -29,9 +39,8 @@ class GlimoraClEffect : public GlimoraEffect {
   GlimoraClEffect(const char* storedProgram, const char* kernelName)
       : storedProgram_(storedProgram), kernelName_(kernelName) {}
 
-  // Whether a run can start. kBadArgument for a missing image or two that differ in shape,
-  // kGlimoraNotBuilt or the failure of Init, kUnsupported unless the source is FMT_NV12 or
-  // FMT_NV21.
+  // Whether a run can start: as CheckFrames, but kGlimoraNotBuilt or the failure of Init comes
+  // before kUnsupported.
   [[nodiscard]] Status CheckRun(const ImageDesc* source, const ImageDesc* destination) const;
 
   // The run of every OpenCL effect. launch(run, input, output) gets the source on the device, and

@@ -5,7 +5,9 @@
 
 #include "common/version.h"
 #include "effects/src/handle.h"
+#include "effects/src/masked_spin_effects.h"
 #include "effects/src/spin_filter_effect.h"
+#include "effects/src/zoom_blur_effect.h"
 #include "effects/src/zoom_filter_effect.h"
 
 namespace luvolens {
@@ -58,10 +60,16 @@ Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode) {
 
   handle->effect.reset();
   switch (mode) {
+    case GLIMORA_EFFECT_SPIN_BLUR_WITH_BUFFER:
+      return Select<GlimoraSpinBlurWithBufferEffect>(*handle);
+    case GLIMORA_EFFECT_ZOOM_BLUR:
+      return Select<GlimoraZoomBlurEffect>(*handle);
     case GLIMORA_EFFECT_SPIN_FILTER:
       return Select<GlimoraSpinFilterEffect>(*handle);
     case GLIMORA_EFFECT_ZOOM_FILTER:
       return Select<GlimoraZoomFilterEffect>(*handle);
+    case GLIMORA_EFFECT_LIVE_SPIN:
+      return Select<GlimoraLiveSpinEffect>(*handle);
     default:
       return kUnsupported;
   }

@@ -39,7 +39,7 @@ Status GlimoraSpinFilterEffect::Process(const ImageDesc* source, const ImageDesc
   const float angleInDisc = faces.HasEllipses() ? angle : angle * kAngleShareInDisc;
 
   return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
-    const int32_t step = kStepMultiplier * BySizeClass(in.size(), 1, 2, 3);
+    const int32_t step = kStepMultiplier * SamplingStep(in.size());
     run.Launch(kernel_, PixelPairs(in.size()), in, out, in.pitches(), out.pitches(), in.size(),
                param_.cx, param_.cy, step, angle, angleInDisc, radius_ * kRimStart, radius_,
                faces.count, faces.coefficientX, faces.coefficientY, faces.centreX, faces.centreY);

@@ -1,7 +1,6 @@
 #include "effects/src/zoom_filter_effect.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/arithmetic.h"
 #include "effects/src/images.h"
@@ -22,10 +21,8 @@ struct BlurRamp {
 };
 
 BlurRamp RampFor(Size frame, int32_t strength, float radiusScale, bool hasEllipses) {
-  const auto [width, height] = frame;
-  const int64_t squaredDiagonal = int64_t{width} * width + int64_t{height} * height;
-  const float toCorner = std::sqrt(static_cast<float>(squaredDiagonal)) * 0.5f;
-  const float sharpRadius = std::min(width, height) / 4 * radiusScale;
+  const float toCorner = HalfDiagonal(frame);
+  const float sharpRadius = std::min(frame.width, frame.height) / 4 * radiusScale;
   if (hasEllipses) return {strength / toCorner, 0, sharpRadius};
 
   const int64_t atCorner = int64_t{strength} + BySizeClass(frame, 8, 16, 32);
@@ -106,7 +103,7 @@ void GlimoraZoomFilterEffect::LaunchFilter(ClRun& run, const DeviceFrame& in,
   const BlurRamp ramp =
       RampFor(size, param_.strength / shrink, param_.radiusScale, faces.HasEllipses());
   const int32_t step =
-      option_ == kZoomEverySample ? 1 : kStepMultiplier * BySizeClass(size, 1, 2, 3) / shrink;
+      option_ == kZoomEverySample ? 1 : kStepMultiplier * SamplingStep(size) / shrink;
   const Point centre = {std::clamp(param_.cx / shrink, 0, size.width - 1),
                         std::clamp(param_.cy / shrink, 0, size.height - 1)};
 

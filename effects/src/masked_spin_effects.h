@@ -1,0 +1,61 @@
+// The two spins that a mask guides. The background turns by an angle that grows with its level in
+// the mask. The subject turns by a tenth of the full angle, and stays sharp about the centre.
+#pragma once
+
+#include <array>
+
+#include "effects/src/mask_levels.h"
+#include "effects/src/masked_effect.h"
+
+namespace luvolens {
+
+class GlimoraMaskedSpinEffect : public GlimoraMaskedEffect {
+ public:
+  Status SetParam(const void* block) override;
+  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+
+ protected:
+  using GlimoraMaskedEffect::GlimoraMaskedEffect;
+
+  // Derives `currentMask_` from the binarised mask.
+  [[nodiscard]] virtual Status PrepareSubject(const ImageDesc& mask, Size frame) = 0;
+
+  // The last arguments of both kernels: the full angle in radians, the radius within which the
+  // subject is sharp, and the radius from which it turns by its whole share.
+  std::array<float, 3> AngleAndRadii() const;
+
+  GlimoraSpinParam param_;
+  MaskLevels levels_;
+
+ private:
+  float innerRadius_ = 0;
+};
+
+// Samples points on each pixel's circle and their mirror images. With kNoThreshold, a mask of the
+// frame's size is not copied: it and its descriptor must last until the last frame is processed.
+class GlimoraLiveSpinEffect final : public GlimoraMaskedSpinEffect {
+ public:
+  GlimoraLiveSpinEffect();
+
+  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+
+ private:
+  Status PrepareSubject(const ImageDesc& mask, Size frame) override;
+};
+
+// Samples the exact arc. The subject is widened by two pixels of the mask, and in a buffer around
+// it the angle rises gradually to the background's.
+class GlimoraSpinBlurWithBufferEffect final : public GlimoraMaskedSpinEffect {
+ public:
+  GlimoraSpinBlurWithBufferEffect();
+
+  // A packed RGB frame is kUnsupported, but is copied to the destination.
+  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+
+ private:
+  Status PrepareSubject(const ImageDesc& mask, Size frame) override;
+
+  OwnedImage distanceImage_;
+};
+
+}  // namespace luvolens

@@ -1,0 +1,155 @@
+#include "effects/src/zoom_blur_effect.h"
+
+#include <algorithm>
+
+#include "common/arithmetic.h"
+#include "effects/src/distance_map.h"
+#include "effects/src/face_regions.h"
+#include "effects/src/mask_regions.h"
+#include "effects/src/plane_filters.h"
+#include "stored/zoom_blur.h"
+
+namespace luvolens {
+namespace {
+
+// A region is small up to the area of a square whose side is this part of the mask's shorter side.
+constexpr int kSmallRegionDivisor = 6;
+constexpr int kMinSmallRegionSide = 20;
+// With several faces, small regions are spared within this part of that side from the centre.
+constexpr int kSparedDivisor = 4;
+
+constexpr float kSmallFaceShare = 0.142f;  // Of the frame's longer side.
+constexpr int kEdgeBlurRadius = 2;
+
+bool IsSmallFaceAt(Point centre, const Rect& face, Size frame) {
+  // The coordinates themselves are scaled, so the slack grows with the distance from the origin.
+  const auto isNear = [](float position, float low, float high) {
+    return InRange(position, 0.8f * low, 1.2f * high);
+  };
+  const auto faceSide = static_cast<float>(std::max(face.width(), face.height()));
+  return isNear(centre.x, face.left, face.right) && isNear(centre.y, face.top, face.bottom) &&
+         faceSide / std::max(frame.width, frame.height) < kSmallFaceShare;
+}
+
+// The blurred luma's share peaks where the soft mask is half way, in the middle of the edge.
+uint8_t BlendAtEdge(int luma, int blurred, int softMask) {
+  constexpr int kShareBits = 7;
+  constexpr int kWhole = 1 << kShareBits;
+  const int share = softMask == 255 ? 0 : std::min(softMask, 2 * kWhole - softMask);
+  return (share * blurred + (kWhole - share) * luma) >> kShareBits;
+}
+
+}  // namespace
+
+GlimoraZoomBlurEffect::GlimoraZoomBlurEffect()
+    : GlimoraMaskedEffect(kZoomBlurProgram, "ZoomBlur") {}
+
+Status GlimoraZoomBlurEffect::SetParam(const void* block) {
+  if (block == nullptr) return kBadArgument;
+  param_ = *static_cast<const GlimoraZoomBlurParam*>(block);
+  if (param_.strength == 0) param_.strength = 1;
+  return kOk;
+}
+
+Status GlimoraZoomBlurEffect::SetFaces(const FaceRect* faces, int32_t count) {
+  return CopyFaces(faces, count, faces_);
+}
+
+Status GlimoraZoomBlurEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                      int32_t threshold) {
+  if (!CanPrepareMask(image, mask)) return kBadArgument;
+  const Size frame = SizeOf(*image);
+  smallFaceAtCentre_ = faces_ && IsSmallFaceAt({param_.cx, param_.cy}, faces_[0].rect(), frame);
+
+  Status status = PrepareMask(frame, *mask, threshold);
+  if (status == kOk) status = UpdateDistanceImage(*currentMask_, distanceImage_);
+  if (status == kOk && faces_) status = GrowSubjectAboutFaces();
+  if (status == kOk) status = PrepareSoftMask();
+  return FinishPreparation(status);
+}
+
+Status GlimoraZoomBlurEffect::PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold) {
+  const ImageDesc* binary = BinariseMask(&mask, threshold);
+  if (binary == nullptr) return kNoMemory;
+  if (const Status status = RemoveStrayRegions(LumaOf(*binary), frame); status != kOk) {
+    return status;
+  }
+  currentMask_ = ScaleMask(ErodeMask(binary), frame);
+  return currentMask_ != nullptr ? kOk : kNoMemory;
+}
+
+Status GlimoraZoomBlurEffect::RemoveStrayRegions(Plane<uint8_t> mask, Size frame) const {
+  const int shorterSide = std::min(mask.width(), mask.height());
+  const int smallSide = std::max(shorterSide / kSmallRegionDivisor, kMinSmallRegionSide);
+  const int64_t areaLimit = int64_t{smallSide} * smallSide;
+  const float scale = static_cast<float>(mask.width()) / frame.width;
+  const Point centre = {TruncateToInt(scale * param_.cx), TruncateToInt(scale * param_.cy)};
+
+  if (faces_.size() <= 1) {
+    return GlimoraKeepMainRegion(mask, centre, areaLimit, Connectivity::kEight);
+  }
+  return GlimoraRemoveSmallRegions(mask, centre, shorterSide / kSparedDivisor, areaLimit,
+                                   Connectivity::kEight);
+}
+
+Status GlimoraZoomBlurEffect::GrowSubjectAboutFaces() {
+  const Size frame = SizeOf(*currentMask_);
+  const int growth =
+      smallFaceAtCentre_ ? BySizeClass(frame, 4, 10, 16) : BySizeClass(frame, 4, 6, 8);
+  GrowFaceRegions(LumaOf(*currentMask_), LumaOf(distanceImage_), faces_.span(), /*scale=*/1,
+                  growth);
+  return UpdateDistanceImage(*currentMask_, distanceImage_);
+}
+
+Status GlimoraZoomBlurEffect::PrepareSoftMask() {
+  const Size frame = SizeOf(*currentMask_);
+  if (AcquireBandImage(frame) == nullptr) return kNoMemory;
+  return BoxFilterParallel(pool_.get(), LumaOf(*currentMask_), LumaOf(bandImage_),
+                           BySizeClass(frame, 6, 20, 32));
+}
+
+Status GlimoraZoomBlurEffect::Process(const ImageDesc* source, const ImageDesc* mask,
+                                      ImageDesc* destination) {
+  if (const Status status = CheckInputs(source, mask, destination); status != kOk) return status;
+
+  const Status blurred = RunOrCopy(
+      *source, *destination,
+      [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) { LaunchBlur(run, in, out); });
+  const Status softened = SoftenEdge(LumaOf(*destination));
+  return blurred != kOk ? blurred : softened;
+}
+
+void GlimoraZoomBlurEffect::LaunchBlur(ClRun& run, const DeviceFrame& in,
+                                       const DeviceFrame& out) const {
+  // At a distance r from the centre, the blur is slope * r + offset pixels long.
+  const Size frame = in.size();
+  const int32_t offset =
+      smallFaceAtCentre_ ? -BySizeClass(frame, 8, 10, 16) : -BySizeClass(frame, 8, 16, 32);
+  const float slope = (int64_t{param_.strength} - offset) / HalfDiagonal(frame);
+  const int32_t fullLengthDistance = BySizeClass(frame, 16, 64, 128);
+  const int32_t threshold = threshold_ == kNoThreshold ? kPreparedThreshold : threshold_;
+
+  const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
+  const DevicePlane distances = run.Upload(LumaOf(distanceImage_));
+  run.Launch(kernel_, {frame}, in, subject, distances, out, in.pitches(), subject.pitch(),
+             distances.pitch(), out.pitches(), slope, offset, fullLengthDistance,
+             SamplingStep(frame), frame, threshold, param_.cx, param_.cy);
+}
+
+Status GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {
+  if (AcquireScratchImage(luma.size(), FMT_GRAY) == nullptr) return kNoMemory;
+  const Status status =
+      BoxFilterParallel(pool_.get(), luma, LumaOf(scratchImage_), kEdgeBlurRadius);
+  if (status != kOk) return status;
+
+  const auto [width, height] = luma.size();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* blurred = LumaOf(scratchImage_).Row(y);
+    const uint8_t* softMask = LumaOf(bandImage_).Row(y);
+    uint8_t* row = luma.Row(y);
+    for (int x = 0; x < width; ++x) row[x] = BlendAtEdge(row[x], blurred[x], softMask[x]);
+  }
+  return kOk;
+}
+
+}  // namespace luvolens
