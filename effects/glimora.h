@@ -39,7 +39,7 @@ struct GlimoraSpinParam {
 struct GlimoraZoomParam {
   int32_t cx = 0;
   int32_t cy = 0;
-  int32_t strength = 0;   // Pixels of blur at the frame's corner; 0 counts as 1.
+  int32_t strength = 0;   // Pixels of blur at the frame's corner; below 1 it counts as 1.
   float radiusScale = 0;  // Of the sharp disc about the centre; below 0.0001 it counts as 1.
 };
 

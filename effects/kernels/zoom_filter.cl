@@ -1,5 +1,5 @@
 
-// A long blur is thinned to between this many samples and twice as many, then at double spacing.
+// A long blur is thinned to this many samples, but never to more than double spacing.
 #define LONG_BLUR_SAMPLES 35
 
 // How far the sharp region reaches in `direction` when it stands for a single face: an egg that is

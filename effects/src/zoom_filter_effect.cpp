@@ -24,6 +24,7 @@ BlurRamp RampFor(Size frame, int32_t strength, float radiusScale, bool hasEllips
   const float toCorner = HalfDiagonal(frame);
   const float sharpRadius = std::min(frame.width, frame.height) / 4 * radiusScale;
   if (hasEllipses) return {strength / toCorner, 0, sharpRadius};
+  if (sharpRadius >= toCorner) return {0, 0, sharpRadius};  // The ramp would fall, not rise.
 
   const int64_t atCorner = int64_t{strength} + BySizeClass(frame, 8, 16, 32);
   const float slope = atCorner / (toCorner - sharpRadius);
@@ -63,15 +64,15 @@ Status GlimoraZoomFilterEffect::EnsureResizeKernel() {
 Status GlimoraZoomFilterEffect::SetParam(const void* block) {
   if (block == nullptr) return kBadArgument;
   param_ = *static_cast<const GlimoraZoomParam*>(block);
-  if (param_.strength == 0) param_.strength = 1;
+  param_.strength = std::max(param_.strength, 1);
   if (!(param_.radiusScale >= kMinRadiusScale)) param_.radiusScale = 1;
   return kOk;
 }
 
 Status GlimoraZoomFilterEffect::SetOption(int32_t value) {
   option_ = value;
-  static_cast<void>(
-      EnsureResizeKernel());  // Before Init it is too early; after it, Process reports.
+  // Before Init it is too early. After it, Process reports a kernel that is missing.
+  static_cast<void>(EnsureResizeKernel());
   return kOk;
 }
 
