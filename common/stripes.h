@@ -1,8 +1,9 @@
-// Parallel work on images: horizontal stripes, one pool task each.
+// Parallel work on images: horizontal stripes, shared out among threads.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <concepts>
 
 #include "common/arithmetic.h"
@@ -25,40 +26,31 @@ struct StripePlan {
   int rowMultiple = 1;  // Stripes start on multiples of this; 2 for kernels that take row pairs.
 };
 
-// Calls `kernel` once for every stripe that has rows, and returns when all calls have ended.
-// Without a pool it makes one call for all rows, on this thread. It allocates nothing and cannot
-// fail.
+// Calls `kernel` once for every stripe that has rows, and returns when all calls have ended. Without
+// a pool it makes one call for all rows. It allocates nothing and cannot fail.
+//
+// As many threads as the pool has workers each take the next stripe until none is left. The caller
+// is one of them: waking a worker can take as long as a small image does.
 template <std::invocable<Stripe> Kernel>
 void RunStripes(ThreadPool* pool, const StripePlan& plan, const Kernel& kernel) {
-  struct Record {
-    const Kernel* kernel;
-    Stripe stripe;
-    int32_t taskId;
-  };
-  const TaskFunction run = [](void* argument) {
-    const Record& record = *static_cast<const Record*>(argument);
-    (*record.kernel)(record.stripe);
-  };
-
   const int count = pool == nullptr ? 1 : std::clamp(plan.count, 1, kMaxStripes);
   const int step = RoundDownToMultiple(std::max(plan.rows, 0) / count, plan.rowMultiple);
-  std::array<Record, kMaxStripes> records;
-  int posted = 0;
-  for (int index = 0; index < count; ++index) {
-    const RowRange rows = {index * step, index == count - 1 ? plan.rows : (index + 1) * step};
-    if (rows.begin >= rows.end) continue;
-
-    Record& record = records[posted];
-    record.kernel = &kernel;
-    record.stripe = {index, rows};
-    record.taskId = ThreadPool_Post(pool, run, &record);
-    if (record.taskId >= 0) {
-      ++posted;
-    } else {
-      run(&record);
+  std::atomic<int> next = 0;
+  auto takeStripes = [&] {
+    for (int index = next++; index < count; index = next++) {
+      const RowRange rows = {index * step, index == count - 1 ? plan.rows : (index + 1) * step};
+      if (rows.begin < rows.end) kernel(Stripe{index, rows});
     }
+  };
+  const TaskFunction task = [](void* take) { (*static_cast<decltype(takeStripes)*>(take))(); };
+
+  const int tasks = step == 0 ? 0 : std::min(count, ThreadPool_WorkerCount(pool)) - 1;
+  std::array<int32_t, kMaxStripes> ids;
+  for (int i = 0; i < tasks; ++i) ids[i] = ThreadPool_Post(pool, task, &takeStripes);
+  takeStripes();
+  for (int i = 0; i < tasks; ++i) {
+    if (ids[i] >= 0) ThreadPool_Wait(pool, ids[i]);
   }
-  for (int i = 0; i < posted; ++i) ThreadPool_Wait(pool, records[i].taskId);
 }
 
 }  // namespace luvolens

@@ -29,6 +29,9 @@ using OwnedPool = Handle<ThreadPool, ThreadPool_Destroy>;
 // null when memory or threads run out.
 [[nodiscard]] OwnedPool ThreadPool_Create(KbxHandle memoryHandle, uint32_t workers);
 
+// 0 for a null pool.
+int ThreadPool_WorkerCount(const ThreadPool* pool);
+
 // Queues a task; tasks start in posting order. Returns its id (0 or more), kPoolMissing, or
 // kPoolQueueFull when 32 are waiting to start. The poster must wait for every id exactly once, and
 // may leave no more than 32 outstanding.

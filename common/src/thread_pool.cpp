@@ -84,6 +84,8 @@ OwnedPool ThreadPool_Create(KbxHandle memoryHandle, uint32_t workers) {
   return pool;
 }
 
+int ThreadPool_WorkerCount(const ThreadPool* pool) { return pool != nullptr ? pool->threadCount : 0; }
+
 int32_t ThreadPool_Post(ThreadPool* pool, TaskFunction function, void* argument) {
   if (pool == nullptr) return kPoolMissing;
 
@@ -94,7 +96,7 @@ int32_t ThreadPool_Post(ThreadPool* pool, TaskFunction function, void* argument)
   pool->tasks.Push({function, argument, id});
   lock.unlock();
 
-  pool->workCond.notify_all();
+  pool->workCond.notify_one();
   return id;
 }
 
