@@ -39,11 +39,6 @@ void Engine_RunDepthTask(void* argument) {
   feed.idle.store(true, std::memory_order_release);
 }
 
-void JoinTask(DepthFeed& feed) {
-  const int32_t id = std::exchange(feed.pendingTask, DepthFeed::kNoTask);
-  if (id != DepthFeed::kNoTask) ThreadPool_Wait(feed.depthPool, id);
-}
-
 // The trigger as the frame acts on it. An edge that meets a pending task is put off to the next
 // flagged frame.
 int32_t HandleEdge(DepthFeed& feed, int32_t trigger) {
@@ -67,7 +62,12 @@ bool Install(DepthFeed& feed) {
 
 }  // namespace
 
-DepthFeed::~DepthFeed() { JoinTask(*this); }
+void JoinDepthTask(DepthFeed& feed) {
+  const int32_t id = std::exchange(feed.pendingTask, DepthFeed::kNoTask);
+  if (id != DepthFeed::kNoTask) ThreadPool_Wait(feed.depthPool, id);
+}
+
+DepthFeed::~DepthFeed() { JoinDepthTask(*this); }
 
 Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras, const ImageDesc& main,
                      const ImageDesc& aux, DepthFeed& feed) {
@@ -99,7 +99,7 @@ bool AdvanceDepthFeed(DepthFeed& feed, const ImageDesc& main, const ImageDesc& a
   const int32_t trigger = HandleEdge(feed, param.trigger);
   feed.previousTrigger = trigger;
   if (!feed.idle.load(std::memory_order_acquire)) return false;
-  JoinTask(feed);
+  JoinDepthTask(feed);
   if (trigger == 0) return false;
 
   const bool installedFirst = Install(feed);

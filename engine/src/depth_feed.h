@@ -60,6 +60,9 @@ struct DepthFeed {
 [[nodiscard]] Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras,
                                    const ImageDesc& main, const ImageDesc& aux, DepthFeed& feed);
 
+// Waits for the pending task, if there is one. Its result stays uninstalled.
+void JoinDepthTask(DepthFeed& feed);
+
 // One frame's turn. With the trigger set and no task running, installs the last result and posts
 // the frame; a rising edge first starts the search afresh. Returns whether it installed the first
 // result of a search.
