@@ -1,0 +1,53 @@
+// What the library and its peers are timed on: previews of one generated scene.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <luvolens/luvolens.h>
+
+#include "api/src/context.h"
+#include "engine/src/engine_context.h"
+#include "stereo/src/kelvane_context.h"
+
+namespace luvolens::bench {
+
+inline constexpr Size k720p = {1280, 720};
+inline constexpr Size k1080p = {1920, 1080};
+inline constexpr Size k12Megapixels = {4000, 3000};
+
+// The depth task and its peer search this many disparities.
+inline constexpr int kBenchLevels = 48;
+
+// An instance that has found the depth of its NV21 frames and is idle.
+class Preview {
+ public:
+  explicit Preview(Size size);
+  Preview(const Preview&) = delete;
+  ~Preview() { TOV_LUVO_Uninit(&ctx); }
+
+  int32_t ShowFrame() { return TOV_LUVO_Process(ctx, &main, &aux, &out, &param); }
+
+  // Sleeps until the instance's threads have finished.
+  void Settle();
+
+  EngineContext& engine() { return *ctx->engineContext; }
+  DepthFeed& feed() { return engine().refocus->feed; }
+  KelvaneContext& stereo() { return *feed().stereoContext; }
+
+  const ImageDesc& main;
+  const ImageDesc& aux;
+  OwnedImage out;
+  LuvoContext* ctx = nullptr;
+  RefocusParam param = {};  // The trigger is clear.
+};
+
+// Registers work that is timed by the clock, in milliseconds.
+template <typename Work>
+benchmark::internal::Benchmark* Time(const char* name, Work work) {
+  return benchmark::RegisterBenchmark(name, work)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void RegisterRoads();
+void RegisterStages();
+void RegisterPeers();
+
+}  // namespace luvolens::bench
