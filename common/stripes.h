@@ -26,8 +26,8 @@ struct StripePlan {
   int rowMultiple = 1;  // Stripes start on multiples of this; 2 for kernels that take row pairs.
 };
 
-// Calls `kernel` once for every stripe that has rows, and returns when all calls have ended. Without
-// a pool it makes one call for all rows. It allocates nothing and cannot fail.
+// Calls `kernel` once for every stripe that has rows, and returns when all calls have ended.
+// Without a pool it makes one call for all rows. It allocates nothing and cannot fail.
 //
 // As many threads as the pool has workers each take the next stripe until none is left. The caller
 // is one of them: waking a worker can take as long as a small image does.

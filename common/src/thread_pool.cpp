@@ -84,7 +84,9 @@ OwnedPool ThreadPool_Create(KbxHandle memoryHandle, uint32_t workers) {
   return pool;
 }
 
-int ThreadPool_WorkerCount(const ThreadPool* pool) { return pool != nullptr ? pool->threadCount : 0; }
+int ThreadPool_WorkerCount(const ThreadPool* pool) {
+  return pool != nullptr ? pool->threadCount : 0;
+}
 
 int32_t ThreadPool_Post(ThreadPool* pool, TaskFunction function, void* argument) {
   if (pool == nullptr) return kPoolMissing;

@@ -5,6 +5,7 @@
 #include "engine/src/engine_context.h"
 #include "preview.h"
 #include "stereo/src/kelvane_context.h"
+#include "support/opencl.h"
 #include "support/resources.h"
 
 namespace luvolens::test {
@@ -40,8 +41,12 @@ struct Road {
   float zoom;
 };
 
-class OnEachRoad : public testing::TestWithParam<Road> {
+class OnEachRoad : public OpenClTest, public testing::WithParamInterface<Road> {
  protected:
+  void SetUp() override {
+    if (GetParam().effectMode != LUVO_EFFECT_REFOCUS) OpenClTest::SetUp();
+  }
+
   void SurviveEveryShortageOf(Resource resource) {
     PreviewImages images(kSmallScene);
     ForEachShortage(resource, [&](Shortage& shortage) {
@@ -76,7 +81,9 @@ TEST_P(OnEachRoad, AnInstanceOutlivesEveryShortageOfThreads) {
 
 INSTANTIATE_TEST_SUITE_P(Endurance, OnEachRoad,
                          testing::Values(Road{"ZoomOnly", LUVO_PROCESS_ZOOM_ONLY, 0, 1.5f},
-                                         Road{"Refocus", 0, LUVO_EFFECT_REFOCUS, 1}),
+                                         Road{"Refocus", 0, LUVO_EFFECT_REFOCUS, 1},
+                                         Road{"Spin", 0, LUVO_EFFECT_SPIN, 1},
+                                         Road{"ZoomEffect", 0, LUVO_EFFECT_ZOOM, 1}),
                          [](const auto& road) { return road.param.name; });
 
 TEST(Endurance, TwoInstancesSwitchRoadsSideBySideAndEndMidRun) {
