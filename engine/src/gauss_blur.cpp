@@ -124,7 +124,7 @@ void Blur_Rows(ConstPlane<uint8_t> source, Plane<uint8_t> destination, const Ker
   for (int i = 0; i < kWindowRows; ++i) window[i] = rowBuffer.Row(stripe.index * kWindowRows + i);
 
   for (int y = stripe.rows.begin - 2 * kRadius; y < stripe.rows.end; ++y) {
-    std::ranges::rotate(window, window.begin() + 1);
+    std::rotate(window.begin(), window.begin() + 1, window.end());
     const uint8_t* entering = source.Row(std::clamp(y + kRadius, 0, source.height() - 1));
     FilterAcross<Filter>(entering, taps, window.back(), count);
     if (y >= stripe.rows.begin) FilterDown(&window[kRadius], taps, destination.Row(y), count);

@@ -1,26 +1,16 @@
 // What must hold whatever the system does: shortages, other threads, few processors, a long run.
 #include <thread>
 
-#include "api/src/context.h"
-#include "engine/src/engine_context.h"
 #include "preview.h"
-#include "stereo/src/kelvane_context.h"
 #include "support/opencl.h"
 #include "support/resources.h"
+#include "support/settle.h"
 
 namespace luvolens::test {
 namespace {
 
 // About the smallest in which depth is found, to keep the many runs short.
 const scenes::StereoScene kSmallScene = {.width = 264, .height = 208, .baseline = 1.5f};
-
-// Waits until no thread of the instance is at work, which makes the next frame predictable.
-void Settle(const LuvoContext* ctx) {
-  if (!ctx->engineContext->refocus) return;
-  DepthFeed& feed = ctx->engineContext->refocus->feed;
-  JoinDepthTask(feed);
-  WaitForPendingTask(*feed.stereoContext);
-}
 
 // Whether the output differs from the main frame after at most that many frames.
 bool Renders(LuvoContext* ctx, PreviewImages& images, int frames) {

@@ -1,10 +1,7 @@
 // Plays a careless host: any sequence of exported calls, with any sizes, formats, pitches, faces
 // and settings. The one thing it does not do is lie about how much memory a plane has.
 #include <array>
-#include <chrono>
-#include <numeric>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include <luvolens/luvolens.h>
@@ -13,6 +10,7 @@
 #include "engine/calibration.h"
 #include "fuzz_input.h"
 #include "scenes/stereo_scene.h"
+#include "support/settle.h"
 
 namespace luvolens::test {
 namespace {
@@ -142,15 +140,14 @@ class Host {
     }
   }
 
-  // The pauses give the depth task a chance to finish.
   void ShowFrames() {
     const ImageDesc mainFrame = PerhapsDamaged(input_, main());
     const ImageDesc auxFrame = PerhapsDamaged(input_, aux());
     ImageDesc outFrame = input_.Below(4) == 3 ? mainFrame : PerhapsDamaged(input_, out());
-    const std::chrono::milliseconds pause(input_.OneOf({30, 0, 0, 2}));
+    const bool awaitDepth = input_.Below(4) != 3;
     for (int frames = 1 + input_.Below(4); frames > 0; --frames) {
       TOV_LUVO_Process(ctx_, &mainFrame, &auxFrame, &outFrame, &param_);
-      std::this_thread::sleep_for(pause);
+      if (awaitDepth) Settle(ctx_);
     }
   }
 
