@@ -1,5 +1,8 @@
 #include "effects/glimora.h"
 
+#include <chrono>
+#include <thread>
+
 #include "effects/src/spin_filter_effect.h"
 #include "plain_rules.h"
 
@@ -30,6 +33,30 @@ TEST_F(SpinHandle, RefusesWhatDoesNotFit) {
   EXPECT_EQ(GLIMORA_Process(handle.get(), &frame, nullptr, &gray), kBadArgument);
   EXPECT_EQ(GLIMORA_Process(handle.get(), &gray, nullptr, &gray), kUnsupported);
   EXPECT_TRUE(IsUnwritten(wider) && IsUnwritten(gray));
+}
+
+// In PoCL every queue, program and buffer holds a reference to its context.
+cl_uint ReferencesTo(cl_context context) {
+  cl_uint count = 0;
+  EXPECT_EQ(clGetContextInfo(context, CL_CONTEXT_REFERENCE_COUNT, sizeof(count), &count, nullptr),
+            CL_SUCCESS);
+  return count;
+}
+
+TEST_F(SpinHandle, LeavesNothingOnTheDevice) {
+  cl_context context = handle->clEnv->context();
+  ASSERT_EQ(clRetainContext(context), CL_SUCCESS);
+  const ClContext kept(context);
+  Render(NoiseImage({8, 8}, FMT_NV21), GlimoraSpinParam{4, 4, 30});
+  handle->effect.reset();
+  handle->clEnv.reset();
+
+  // The driver's threads may let go a little later.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ReferencesTo(context) > 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(ReferencesTo(context), 1u);
 }
 
 TEST(ClEffect, AnswersEveryFrameWithTheReasonWhyItIsNotBuilt) {

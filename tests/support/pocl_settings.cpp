@@ -8,8 +8,8 @@ namespace {
 
 }  // namespace
 
-// PoCL's compiler never frees its tables. Objects that the library itself failed to release come
-// from PoCL's own code, and are still reported.
+// PoCL leaks whenever it compiles a kernel that is not in its cache yet. These lines also hide any
+// OpenCL object that the library fails to release, so a test counts those instead.
 extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:libclang-cpp\n";
+  return "leak:libLLVM\nleak:libclang-cpp\nleak:libpocl\n";
 }
