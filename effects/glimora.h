@@ -23,6 +23,11 @@ inline constexpr Status kGlimoraNoSource = -1;
 inline constexpr Status kGlimoraNotBuilt = -30;
 
 // The modes, and the parameter block that each takes.
+inline constexpr int32_t GLIMORA_EFFECT_ROTATE_SCALE_TRAIL = 1;  // GlimoraRotateScaleTrailParam.
+inline constexpr int32_t GLIMORA_EFFECT_SHIFT_TRAIL = 2;         // GlimoraShiftTrailParam.
+inline constexpr int32_t GLIMORA_EFFECT_SPIRAL_TRAIL = 3;        // GlimoraSpiralTrailParam.
+inline constexpr int32_t GLIMORA_EFFECT_DIRECTIONAL_BLUR = 20;   // GlimoraDirectionalBlurParam.
+inline constexpr int32_t GLIMORA_EFFECT_ROTATIONAL_BLUR = 21;    // GlimoraSpinParam.
 inline constexpr int32_t GLIMORA_EFFECT_SPIN_BLUR_WITH_BUFFER = 31;  // GlimoraSpinParam.
 inline constexpr int32_t GLIMORA_EFFECT_ZOOM_BLUR = 32;              // GlimoraZoomBlurParam.
 inline constexpr int32_t GLIMORA_EFFECT_SPIN_FILTER = 41;            // GlimoraSpinParam.
@@ -47,6 +52,33 @@ struct GlimoraZoomBlurParam {
   int32_t cx = 0;
   int32_t cy = 0;
   int32_t strength = 0;  // Pixels of blur at the frame's corner; 0 counts as 1.
+};
+
+struct GlimoraRotateScaleTrailParam {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  float angle = 0;  // Degrees per step, anticlockwise.
+  float scale = 1;  // Per step; brought into 0.95..1.05.
+  int32_t steps = 0;
+};
+
+struct GlimoraShiftTrailParam {
+  float angle = 0;   // Degrees: 0 is to the right, 90 up.
+  int32_t step = 0;  // Pixels per step.
+  int32_t steps = 0;
+};
+
+struct GlimoraSpiralTrailParam {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  float angle = 0;     // Degrees per step, anticlockwise.
+  float strength = 0;  // Hundreds of pixels outward per radian.
+  int32_t steps = 0;
+};
+
+struct GlimoraDirectionalBlurParam {
+  float angle = 0;     // Degrees, modulo 180: 0 is level, 45 rises to the right.
+  int32_t length = 0;  // Pixels to either side, from 1 to half the frame's shorter side.
 };
 
 struct FaceRect {
@@ -88,7 +120,8 @@ void GLIMORA_GetVersion(LuvoVersion* out);
 [[nodiscard]] Status GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image,
                                      const ImageDesc* mask, int32_t threshold);
 
-// Renders `source` into another image of its size.
+// Renders `source` into another image of its size. The trails answer kUnsupported: they are drawn
+// step by step, which the handle has no function for.
 [[nodiscard]] Status GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source,
                                      const ImageDesc* mask, ImageDesc* destination);
 

@@ -7,6 +7,8 @@
 #include "effects/src/handle.h"
 #include "effects/src/masked_spin_effects.h"
 #include "effects/src/spin_filter_effect.h"
+#include "effects/src/streak_effects.h"
+#include "effects/src/trail_paths.h"
 #include "effects/src/zoom_blur_effect.h"
 #include "effects/src/zoom_filter_effect.h"
 
@@ -60,6 +62,16 @@ Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode) {
 
   handle->effect.reset();
   switch (mode) {
+    case GLIMORA_EFFECT_ROTATE_SCALE_TRAIL:
+      return Select<GlimoraRotateScaleTrailEffect>(*handle);
+    case GLIMORA_EFFECT_SHIFT_TRAIL:
+      return Select<GlimoraShiftTrailEffect>(*handle);
+    case GLIMORA_EFFECT_SPIRAL_TRAIL:
+      return Select<GlimoraSpiralTrailEffect>(*handle);
+    case GLIMORA_EFFECT_DIRECTIONAL_BLUR:
+      return Select<GlimoraDirectionalBlurEffect>(*handle);
+    case GLIMORA_EFFECT_ROTATIONAL_BLUR:
+      return Select<GlimoraRotationalBlurEffect>(*handle);
     case GLIMORA_EFFECT_SPIN_BLUR_WITH_BUFFER:
       return Select<GlimoraSpinBlurWithBufferEffect>(*handle);
     case GLIMORA_EFFECT_ZOOM_BLUR:

@@ -1,0 +1,31 @@
+#include "effects/src/cpu_effect.h"
+
+#include "effects/src/images.h"
+
+namespace luvolens {
+
+Status GlimoraCpuEffect::CheckImages(const ImageDesc* input, const ImageDesc* destination) {
+  if (!HasPixels(input) || !HasPixels(destination)) return kBadArgument;
+  if (SizeOf(*input) != SizeOf(*destination)) return kBadArgument;
+  if (!IsTwoPlaneYuv(input->format) && !IsPackedRgb(input->format)) return kUnsupported;
+  if (input->format != destination->format || SharePlanes(*input, *destination))
+    return kBadArgument;
+  return IsWellFormed(*input) && IsWellFormed(*destination) ? kOk : kBadArgument;
+}
+
+bool GlimoraCpuEffect::MaskFits(const ImageDesc& source, const ImageDesc* mask) const {
+  if (currentMask_ != nullptr) mask = currentMask_;
+  return mask != nullptr && IsWellFormed(*mask) && SizeOf(*mask) == SizeOf(source);
+}
+
+MaskedFrame GlimoraCpuEffect::MaskedFrameOf(const ImageDesc& source, const ImageDesc* mask) const {
+  if (currentMask_ != nullptr) return {source, LumaOf(*currentMask_), kPreparedThreshold};
+  return {source, LumaOf(*mask), threshold_};
+}
+
+Status GlimoraCpuEffect::SoftenBorder(ImageDesc* image, ImageDesc* scratch) {
+  constexpr int kRadius = 2;
+  return currentMask_ == nullptr ? kOk : SmoothBorderBand(image, scratch, &bandImage_, kRadius);
+}
+
+}  // namespace luvolens

@@ -1,0 +1,50 @@
+#include "effects/src/streak_effects.h"
+
+#include <algorithm>
+
+#include "effects/src/images.h"
+#include "effects/src/spin_angle.h"
+#include "effects/src/streak_filters.h"
+
+namespace luvolens {
+
+Status GlimoraStreakEffect::Process(const ImageDesc* source, const ImageDesc* mask,
+                                    ImageDesc* destination) {
+  if (source == nullptr || mask == nullptr || !Suits(SizeOf(*source))) return kBadArgument;
+  if (const Status status = CheckImages(source, destination); status != kOk) return status;
+  if (!MaskFits(*source, mask)) return kBadArgument;
+  if (currentMask_ != nullptr && AcquireScratchImage(SizeOf(*source), source->format) == nullptr)
+    return kNoMemory;
+
+  if (const Status status = GlimoraImageCopy(destination, source); status != kOk) return status;
+  const MaskedFrame frame = MaskedFrameOf(*source, mask);
+  frame.ForEachStrip(pool_.get(), [&](RowRange rows) { FilterRows(frame, *destination, rows); });
+  return SoftenBorder(destination, &scratchImage_);
+}
+
+Status GlimoraDirectionalBlurEffect::SetParam(const void* block) {
+  if (block == nullptr) return kBadArgument;
+  param_ = *static_cast<const GlimoraDirectionalBlurParam*>(block);
+  param_.angle = NormaliseAngle(param_.angle);
+  return kOk;
+}
+
+bool GlimoraDirectionalBlurEffect::Suits(Size frame) const {
+  return InRange(param_.length, 1, std::min(frame.width, frame.height) / 2);
+}
+
+void GlimoraDirectionalBlurEffect::FilterRows(const MaskedFrame& frame,
+                                              const ImageDesc& destination, RowRange rows) const {
+  DirectionalMaxRows(frame, param_, destination, rows);
+}
+
+Status GlimoraRotationalBlurEffect::SetParam(const void* block) {
+  return CopySpinParam(block, param_);
+}
+
+void GlimoraRotationalBlurEffect::FilterRows(const MaskedFrame& frame, const ImageDesc& destination,
+                                             RowRange rows) const {
+  RotationalMaxRows(frame, param_, destination, rows);
+}
+
+}  // namespace luvolens

@@ -1,0 +1,65 @@
+// What the trails have in common. A trail is drawn in steps, each of which lightens one more copy
+// of the subject into a picture, a little further along a path.
+//
+// Call SetParam, then SetMask and, at will, SetDepth and SetOption; then ProcessStep for the steps
+// 0, 1 and so on. Each draws onto a copy of `temporary`, which it then uses as scratch memory.
+#pragma once
+
+#include "effects/src/cpu_effect.h"
+#include "effects/src/images.h"
+#include "effects/src/trail_warps.h"
+
+namespace luvolens {
+
+// As an option: copy whole pixels. With any other value the luma is interpolated.
+inline constexpr int32_t kNearestSampling = 1;
+
+class GlimoraTrailEffect : public GlimoraCpuEffect {
+ public:
+  Status SetOption(int32_t value) override;
+  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  Status SetDepth(const ImageDesc* image, const ImageDesc* depth) override;
+
+  // The image of the last SetDepth, black along its edges and where the depth is 0. It has no
+  // planes when that image was neither two-plane nor packed RGB.
+  const ImageDesc& subjectImage() const { return subjectImage_; }
+
+ protected:
+  struct StepImages {
+    const ImageDesc* source;
+    const ImageDesc* mask;
+    ImageDesc* temporary;
+    ImageDesc* destination;
+
+    bool AreAllGiven() const { return source && mask && temporary && destination; }
+  };
+
+  GlimoraTrailEffect() = default;
+
+  // kOk when DrawStep can work on these.
+  [[nodiscard]] Status CheckStep(const StepImages& images) const;
+
+  // One step, whose copy is drawn by warp(const TrailSource&). The destination is untouched when
+  // the images do not fit.
+  template <typename Warp>
+  [[nodiscard]] Status DrawStep(const StepImages& images, Warp warp) {
+    Status status = CheckStep(images);
+    if (status == kOk) status = GlimoraImageCopy(images.destination, images.temporary);
+    if (status != kOk) return status;
+    warp(SourceOf(images));
+    return SoftenBorder(images.destination, images.temporary);
+  }
+
+  [[nodiscard]] Status DrawAffineStep(const StepImages& images, const AffineMatrix& matrix);
+
+ private:
+  [[nodiscard]] Status BuildMaskDistance();
+  [[nodiscard]] Status BuildSubjectImage(const ImageDesc& image);
+  TrailSource SourceOf(const StepImages& images) const;
+
+  int32_t option_ = 0;
+  OwnedImage subjectImage_;
+  OwnedImage maskDistanceImage_;  // Of `currentMask_`, while there is one.
+};
+
+}  // namespace luvolens

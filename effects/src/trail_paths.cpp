@@ -1,0 +1,119 @@
+#include "effects/src/trail_paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effects/src/spin_angle.h"
+
+namespace luvolens {
+namespace {
+
+// Step 0 has made one move already. `step` lies below the step count, so this cannot overflow.
+float TurnAt(int32_t step, float degreesPerStep) { return ToRadians(degreesPerStep * (step + 1)); }
+
+// By repeated multiplication, which ends early once the product has stopped changing.
+float Power(float base, int32_t exponent) {
+  float product = 1;
+  for (int32_t i = 0; i < exponent && product * base != product; ++i) product *= base;
+  return product;
+}
+
+AffineMatrix TurnAbout(Point centre, float radians, float scale) {
+  const float cosine = scale * std::cos(radians);
+  const float sine = scale * std::sin(radians);
+  const auto [cx, cy] = centre;
+  return {cosine, -sine,  cx - (cosine * cx - sine * cy),
+          sine,   cosine, cy - (sine * cx + cosine * cy)};
+}
+
+}  // namespace
+
+Status GlimoraRotateScaleTrailEffect::SetParam(const void* block) {
+  constexpr float kMinScale = 0.95f;
+  constexpr float kMaxScale = 1.05f;
+  if (block == nullptr) return kBadArgument;
+  param_ = *static_cast<const GlimoraRotateScaleTrailParam*>(block);
+  param_.scale = param_.scale >= kMinScale ? std::min(param_.scale, kMaxScale) : kMinScale;
+  return kOk;
+}
+
+Status GlimoraRotateScaleTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
+                                                  int32_t step, ImageDesc* temporary,
+                                                  ImageDesc* destination) {
+  const StepImages images = {source, mask, temporary, destination};
+  if (!images.AreAllGiven()) return kBadArgument;
+  if (step >= param_.steps) return kNoData;
+  return DrawAffineStep(images, TurnAbout({param_.cx, param_.cy}, TurnAt(step, param_.angle),
+                                          Power(1 / param_.scale, step + 1)));
+}
+
+Status GlimoraShiftTrailEffect::SetParam(const void* block) {
+  if (block == nullptr) return kBadArgument;
+  param_ = *static_cast<const GlimoraShiftTrailParam*>(block);
+  return kOk;
+}
+
+Status GlimoraShiftTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
+                                            int32_t step, ImageDesc* temporary,
+                                            ImageDesc* destination) {
+  if (step >= param_.steps) return kNoData;
+  const float direction = ToRadians(param_.angle);
+  const auto distance = static_cast<float>(int64_t{step + 1} * param_.step);
+  return DrawAffineStep({source, mask, temporary, destination},
+                        {1, 0, -std::cos(direction) * distance,  //
+                         0, 1, std::sin(direction) * distance});
+}
+
+Status GlimoraSpiralTrailEffect::SetParam(const void* block) {
+  constexpr float kPixelsPerRadian = 100;
+  constexpr float kMinAngle = 0.000001f;
+  if (block == nullptr) return kBadArgument;
+  param_ = *static_cast<const GlimoraSpiralTrailParam*>(block);
+
+  // The sign makes a positive strength push outward, whichever way the subject turns.
+  const float strength = param_.strength * kPixelsPerRadian;
+  spiral_ = {{param_.cx, param_.cy}, param_.angle > kMinAngle ? -strength : strength};
+  spiralTable_ = {};
+  return kOk;
+}
+
+Status GlimoraSpiralTrailEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                         int32_t threshold) {
+  const Status status = GlimoraTrailEffect::SetMask(image, mask, threshold);
+  if (status == kBadArgument) return status;  // The last preparation stands.
+  spiralTable_ = {};
+  if (status != kOk || IsPureTurn() || param_.steps < 1) return status;
+  return BuildSpiralTable(MaskedFrameOf(*image, mask));
+}
+
+Status GlimoraSpiralTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
+                                             int32_t step, ImageDesc* temporary,
+                                             ImageDesc* destination) {
+  const StepImages images = {source, mask, temporary, destination};
+  if (!images.AreAllGiven()) return kBadArgument;
+  if (step >= param_.steps) return kNoData;
+
+  const float turn = TurnAt(step, param_.angle);
+  if (IsPureTurn()) return DrawAffineStep(images, TurnAbout(spiral_.centre, turn, 1));
+  if (!spiralTable_) {
+    const Status status = CheckStep(images);
+    return status == kOk ? kNoData : status;
+  }
+  return DrawStep(images, [&](const TrailSource& from) {
+    SpiralWarpParallel(pool_.get(), from, spiral_, spiralTable_, turn, *destination);
+  });
+}
+
+bool GlimoraSpiralTrailEffect::IsPureTurn() const {
+  constexpr float kMinStrength = 0.0001f;
+  return std::abs(spiral_.strength) < kMinStrength;
+}
+
+Status GlimoraSpiralTrailEffect::BuildSpiralTable(const MaskedFrame& frame) {
+  spiralTable_ = OwnedPlane<SpiralEntry>::Allocate(SizeOf(frame.image));
+  if (!spiralTable_) return kNoMemory;
+  FillSpiralTable(pool_.get(), frame, spiral_, spiralTable_);
+  return kOk;
+}
+
+}  // namespace luvolens
