@@ -233,7 +233,8 @@ LUVO_API ImageDesc* TOV_LUVO_GetBokehDepthMap(LuvoContext* ctx, int32_t* error);
  * Writes, for each face of the last frame, 1 when it is in focus and 0 when not, then in
  * out[LUVO_MAX_FACES] the number of ones. A single face is in focus when the focus point is on it
  * (for refocus: at its depth); of several, those of about the largest size are. A state changes
- * only after it has been contradicted for 20 frames in a row.
+ * only after it has been contradicted for 20 frames in a row; only a frame that changes the number
+ * of faces is reported as it is.
  */
 LUVO_API int32_t TOV_LUVO_GetFaceFocusStates(LuvoContext* ctx, int32_t out[LUVO_MAX_FACES + 1]);
 
