@@ -56,7 +56,7 @@ Plane<Pixel<kChannels>> PixelsOf(const ImageDesc& image) {
 }
 
 Plane<Pixel<2>> ChromaPairsOf(const ImageDesc& image) {
-  const bool separate = image.plane[1] != nullptr;
+  const bool separate = image.plane[1] != nullptr && image.pitch[1] >= image.width;
   uint8_t* first = separate ? image.plane[1] : LumaOf(image).Row(image.height);
   return {reinterpret_cast<Pixel<2>*>(first), SizeOf(image) / 2, image.pitch[separate ? 1 : 0]};
 }

@@ -1,7 +1,8 @@
 // Resampling of an image through a map.
 //
 // A source is FMT_GRAY, FMT_BGR24, FMT_PACKED24 or FMT_NV21; any other leaves the destination as it
-// is. An FMT_NV21 image without a second plane has its chroma right behind its luma.
+// is. An FMT_NV21 image whose second plane is missing, or has a pitch below its row, has its chroma
+// right behind its luma.
 //
 // A position is out of range when it is not finite, or when the 2 x 2 block that it truncates to
 // does not lie in the source. FMT_NV21 gives up two more columns and rows, for its chroma's sake.

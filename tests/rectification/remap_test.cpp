@@ -69,15 +69,18 @@ TEST(RectificationRemap, OnOneThreadTwoPlanesBecomeThreeBytes) {
   const Size size = {8, 6};
   std::vector<uint8_t> block(8 * 9);
   FillWithNoise({block.data(), {8, 9}}, 1);
-  const ImageDesc src = {FMT_NV21, 8, 6, {block.data()}, {8}};
-  TestImage dst(size, FMT_BGR24);
-  ASSERT_EQ(ROVINTE_RemapMeanSingle(src, ShiftMap(size, 0, 0), dst), kOk);
-  EXPECT_TRUE(PlanesMatch(PlaneOf(dst, 0), PlaneFrom({24, 6}, [&](int byte, int y) {
-                            const int x = byte / 3;
-                            if (x >= 5 || y >= 3) return int{kUnwritten};
-                            if (byte % 3 == 0) return MeanAt(LumaOf(src), x, y, 1);
-                            return MeanAt(LumaOf(src), x / 2 * 2 + byte % 3 - 1, 6 + y / 2, 2);
-                          })));
+  // Neither descriptor has a second plane that could be followed.
+  for (const ImageDesc& src : {ImageDesc{FMT_NV21, 8, 6, {block.data()}, {8, 8}},
+                               ImageDesc{FMT_NV21, 8, 6, {block.data(), &block[8 * 6]}, {8, 0}}}) {
+    TestImage dst(size, FMT_BGR24);
+    ASSERT_EQ(ROVINTE_RemapMeanSingle(src, ShiftMap(size, 0, 0), dst), kOk);
+    EXPECT_TRUE(PlanesMatch(PlaneOf(dst, 0), PlaneFrom({24, 6}, [&](int byte, int y) {
+                              const int x = byte / 3;
+                              if (x >= 5 || y >= 3) return int{kUnwritten};
+                              if (byte % 3 == 0) return MeanAt(LumaOf(src), x, y, 1);
+                              return MeanAt(LumaOf(src), x / 2 * 2 + byte % 3 - 1, 6 + y / 2, 2);
+                            })));
+  }
 }
 
 TEST(RectificationRemap, TheRangeEndsAtMinusOneAndExcludesWhatIsNotFinite) {
