@@ -100,6 +100,15 @@ TEST(Exports, ImagesThatDoNotExistAreReported) {
   EXPECT_EQ(errors, (std::array{LUVO_NO_DATA, LUVO_UNSUPPORTED, LUVO_UNSUPPORTED}));
 }
 
+TEST(Exports, CallsWithoutEffectAnswerZero) {
+  int32_t point[2] = {7, 7};
+  EXPECT_EQ(TOV_LUVO_GetPosPoint(point), kOk);
+  for (const int32_t answer :
+       {point[0], point[1], TOV_LUVO_GetMinBlurRange(), TOV_LUVO_GetDMax(), TOV_LUVO_GetDMin()}) {
+    EXPECT_EQ(answer, 0);
+  }
+}
+
 TEST(SetCaliData, LogsAndKeepsEvenAShortInvalidRecord) {
   const Instance instance;
   std::vector<float> block(30);  // The header, then word i holds i.

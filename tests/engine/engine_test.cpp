@@ -64,6 +64,29 @@ TEST(Engine, KeepsItsOwnCopyOfTheFirst16Faces) {
   EXPECT_EQ(engine->faces.list().rect(15), (Rect{7, 7, 7, 7}));
 }
 
+TEST(Engine, ADepthOfOneLevelDeliversTheFrameWithoutTheZoom) {
+  const OwnedEngine engine = Engine_Create();
+  const TestImage main = NoiseImage({48, 32}, FMT_NV21);
+  const RefocusParam param = {.focusX = 5,
+                              .focusY = 5,
+                              .blurLevel = 100,
+                              .trigger = 0,
+                              .faceRects = nullptr,
+                              .faceInfo = nullptr,
+                              .faceCount = 0};
+  TestImage out(SizeOf(main), FMT_NV21);
+  Engine_SetZoom(engine.get(), 2);
+  ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), kOk);
+  EXPECT_FALSE(ImagesMatch(out, main));
+
+  DepthFeed& feed = engine->refocus->feed;
+  FillPlane(LumaOf(feed.installed.depthImage), 90);
+  feed.installed.dispRange = {90, 90};
+  feed.depthValid = true;
+  ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), kOk);
+  EXPECT_TRUE(ImagesMatch(out, main));
+}
+
 TEST(EngineImages, CopyTakesWhatBothImagesHave) {
   const TestImage frame = NoiseImage({11, 7}, FMT_YUV420P, 3);
   for (const uint32_t format : {FMT_YUV420P, FMT_GRAY}) {
