@@ -134,6 +134,31 @@ TEST(Kelvane, FollowsAMovingSceneFromTheRightLumaAlone) {
   }
 }
 
+TEST(Kelvane, TrustsTheOldMapLessTheFurtherTheSceneHasMoved) {
+  Rig rig;
+  Schedule& schedule = rig.context->schedule;
+  const TaskSnapshot& snapshot = rig.context->task.snapshot;
+  ASSERT_EQ(rig.Process(), kOk);
+  EXPECT_FLOAT_EQ(snapshot.blendWeight, 0.1f);
+
+  const std::pair<Shift, float> cases[] = {
+      {{1, 0}, 0.2f}, {{3, -5}, 0.4f}, {{-99, 20}, 0.9f}, {{0, 100}, 0.9f}};
+  for (const auto& [shift, blendWeight] : cases) {
+    // Against a frame without texture, the estimate stays at the motion known so far.
+    FillPlane(schedule.posted.gray, 0);
+    schedule.current.motion = schedule.posted.motion + shift;
+    ASSERT_EQ(rig.ProcessAfterTask(), kOk);
+
+    EXPECT_FLOAT_EQ(snapshot.blendWeight, blendWeight);
+    EXPECT_EQ(std::pair(snapshot.motionX, snapshot.motionY), std::pair(shift.x, shift.y));
+    const Point moved = {static_cast<int>(shift.x), static_cast<int>(shift.y)};
+    EXPECT_TRUE(PlanesMatch(
+        schedule.shiftedDisparity, PlaneFrom(kFrame, [&](int x, int y) {
+          return moved.y < 100 ? Clamped(schedule.adoptedDisparity, x - moved.x, y - moved.y) : 200;
+        })));
+  }
+}
+
 TEST(Kelvane, ReportsAFeaturelessPairAndACoveredLensAndRecovers) {
   Rig rig;
   FillPlane(LumaOf(rig.left), 120);
