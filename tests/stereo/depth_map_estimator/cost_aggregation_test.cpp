@@ -1,0 +1,88 @@
+#include "stereo/depth_map_estimator/src/cost_aggregation.h"
+
+#include <cstdlib>
+
+#include "volumes.h"
+
+namespace luvolens::test {
+namespace {
+
+int PlainArm(ConstPlane<Colour> guide, Point centre, Point step, int limit) {
+  for (int length = 0; length < limit; ++length) {
+    const Point next = {centre.x + (length + 1) * step.x, centre.y + (length + 1) * step.y};
+    if (!guide.size().Contains(next)) return length;
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(guide(next.x, next.y)[c] - guide(centre.x, centre.y)[c]) > 12) return length;
+    }
+  }
+  return limit;
+}
+
+int PlainMean(const CostVolume& costs, ConstPlane<Colour> guide, Point at, int k, int limit) {
+  int sum = 0;
+  int pixels = 0;
+  const int bottom = at.y + PlainArm(guide, at, {0, 1}, limit);
+  for (int y = at.y - PlainArm(guide, at, {0, -1}, limit); y <= bottom; ++y) {
+    const int right = at.x + PlainArm(guide, {at.x, y}, {1, 0}, limit);
+    for (int x = at.x - PlainArm(guide, {at.x, y}, {-1, 0}, limit); x <= right; ++x, ++pixels) {
+      sum += costs.At(x, y)[k];
+    }
+  }
+  return sum * ((65536 + pixels / 2) / pixels) >> 16;
+}
+
+// Noise a little wider than the tolerance, with channels at both ends of the scale.
+TestPlane<Colour> MottledGuide(Size size) {
+  const auto noise = NoisePlane({3 * size.width, size.height});
+  TestPlane<Colour> guide(size, 1);
+  Paint(guide, [&](int x, int y) {
+    const auto grain = [&](int c) { return noise(3 * x + c, y) % 15; };
+    return Colour{static_cast<uint8_t>(grain(0)), static_cast<uint8_t>(100 + x / 4 + grain(1)),
+                  static_cast<uint8_t>(255 - grain(2))};
+  });
+  return guide;
+}
+
+TestPlane<Colour> BlackGuide(Size size) {
+  return PlaneFrom<Colour>(size, [](int, int) { return Colour{}; });
+}
+
+TEST(CostAggregation, AveragesOverTheCrossesRegion) {
+  struct Case {
+    TestPlane<Colour> guide;
+    int levels;
+    int armLimit;
+  };
+  const Case cases[] = {{MottledGuide({37, 11}), 19, 250},
+                        {MottledGuide({16, 9}), 33, 2},
+                        {BlackGuide({35, 4}), 9, 250},
+                        {BlackGuide({3, 3}), 9, 250}};
+  for (const Case& c : cases) {
+    auto costs = NoiseVolume(c.guide.size(), c.levels);
+    const auto expected = VolumeFrom(costs.size(), c.levels, [&](int x, int y, int k) {
+      return PlainMean(costs, c.guide, {x, y}, k, c.armLimit);
+    });
+    CostAgg_CrossBased(costs, c.guide, c.armLimit);
+    EXPECT_TRUE(VolumesMatch(costs, expected)) << costs.size();
+  }
+}
+
+TEST(CostAggregation, CopesWithTheLargestRegions) {
+  struct Case {
+    Size size;
+    int armLimit;
+    int meanOf100;
+  };
+  // 65536 / 40000 rounds to 2. The second grid is mode 1's, with regions beyond 65536 pixels.
+  for (const Case& c : {Case{{200, 200}, 250, 122}, Case{{366, 200}, 167, 100}}) {
+    auto costs = VolumeFrom(c.size, 2, [](int, int, int k) { return k == 0 ? 100 : kMaxCost; });
+    CostAgg_CrossBased(costs, BlackGuide(c.size), c.armLimit);
+    EXPECT_TRUE(VolumesMatch(
+        costs,
+        VolumeFrom(c.size, 2, [&](int, int, int k) { return k == 0 ? c.meanOf100 : kMaxCost; })))
+        << c.size;
+  }
+}
+
+}  // namespace
+}  // namespace luvolens::test
