@@ -76,7 +76,7 @@ void GlimoraSmoothBand3x3(ConstPlane<Colour> source, ConstPlane<uint8_t> band,
 
 bool CanPrepareMask(const ImageDesc* image, const ImageDesc* mask) {
   return HasPixels(image) && image->width > 0 && image->height > 0 && HasPixels(mask) &&
-         InRange(mask->width, 1, kMaxResizeSourceWidth) && mask->height > 0;
+         IsWellFormed(*mask) && mask->width <= kMaxResizeSourceWidth;
 }
 
 GlimoraEffect::GlimoraEffect() : pool_(ThreadPool_Create(kDefaultMemoryHandle, kEffectWorkers)) {}

@@ -89,8 +89,8 @@ class GlimoraEffect {
   OwnedImage workImageB_;
 };
 
-// Whether a preparation can work on these two: both have pixels, and the mask a size that the
-// resize accepts.
+// Whether a preparation can work on these two: both have pixels, and the mask is well formed and
+// has a size that the resize accepts.
 bool CanPrepareMask(const ImageDesc* image, const ImageDesc* mask);
 
 }  // namespace luvolens

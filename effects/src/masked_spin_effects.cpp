@@ -72,7 +72,8 @@ Status GlimoraSpinBlurWithBufferEffect::PrepareSubject(const ImageDesc& mask, Si
 Status GlimoraSpinBlurWithBufferEffect::Process(const ImageDesc* source, const ImageDesc* mask,
                                                 ImageDesc* destination) {
   const Status status = CheckInputs(source, mask, destination);
-  if (status == kUnsupported && IsPackedRgb(source->format)) {
+  if (status == kUnsupported && IsPackedRgb(source->format) && IsWellFormed(*source) &&
+      IsWellFormed(*destination)) {
     static_cast<void>(GlimoraImageCopy(destination, source));  // The call has failed already.
   }
   if (status != kOk) return status;

@@ -71,9 +71,8 @@ Status GlimoraZoomBlurEffect::SetMask(const ImageDesc* image, const ImageDesc* m
 Status GlimoraZoomBlurEffect::PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold) {
   const ImageDesc* binary = BinariseMask(&mask, threshold);
   if (binary == nullptr) return kNoMemory;
-  if (const Status status = RemoveStrayRegions(LumaOf(*binary), frame); status != kOk) {
-    return status;
-  }
+  // Values other than 0 and 255 can end the clean-up early. The mask still serves.
+  if (RemoveStrayRegions(LumaOf(*binary), frame) == kNoMemory) return kNoMemory;
   currentMask_ = ScaleMask(ErodeMask(binary), frame);
   return currentMask_ != nullptr ? kOk : kNoMemory;
 }

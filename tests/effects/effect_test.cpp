@@ -36,6 +36,9 @@ TEST(Effect, PreparationErodesTwiceAndKeepsTheSecondRingAsTheBand) {
                             })));
   }
   EXPECT_EQ(effect.SetMask(&mask, nullptr, 0), kBadArgument);
+  ImageDesc shortRows = mask;
+  shortRows.pitch[0] = mask.width - 1;
+  EXPECT_EQ(effect.SetMask(&mask, &shortRows, 0), kBadArgument);
 }
 
 TEST(Effect, MaskAndDepthReachTheFramesSizeOrAreAbsent) {

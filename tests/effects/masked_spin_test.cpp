@@ -149,6 +149,10 @@ TEST_F(SpinBlurWithBufferKernel, APackedFrameIsCopiedAndRefused) {
     TestImage result({6, 4}, format);
     EXPECT_EQ(GLIMORA_Process(handle.get(), &source, &mask, &result), kUnsupported);
     EXPECT_TRUE(ImagesMatch(result, source));
+
+    ImageDesc malformed = source;
+    malformed.pitch[0] = -1;
+    EXPECT_EQ(GLIMORA_Process(handle.get(), &malformed, &mask, &result), kUnsupported);
   }
 }
 

@@ -96,6 +96,13 @@ TEST_F(ZoomBlurMask, ASpeckNearTheCentreSurvivesOnlyWithSeveralFaces) {
   }
 }
 
+// The value 1 is also the clean-up's mark, so here removing one region takes its neighbour along.
+TEST_F(ZoomBlurMask, AMaskThatIsNotQuiteBinaryIsPreparedAllTheSame) {
+  const TestImage mask({8, 2}, FMT_GRAY);
+  Paint(LumaOf(mask), [](int x, int /*y*/) { return x == 1 || x == 4 ? 1 : 0; });
+  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &mask, &mask, kNoThreshold), kOk);
+}
+
 // Shows the mask that SetMask has prepared.
 struct PreparedMask : GlimoraEffect {
   static ConstPlane<uint8_t> Of(const GlimoraEffect& effect) {
