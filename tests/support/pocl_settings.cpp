@@ -13,3 +13,9 @@ namespace {
 extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
   return "leak:libLLVM\nleak:libclang-cpp\nleak:libpocl\n";
 }
+
+// PoCL's compiler gives the thread that first calls it a signal stack from the heap, which
+// AddressSanitizer would take for its own, and fail to unmap, when that thread ends.
+extern "C" [[gnu::visibility("default")]] const char* __asan_default_options() {
+  return "use_sigaltstack=0";
+}
