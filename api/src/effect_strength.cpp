@@ -33,7 +33,7 @@ constexpr float kBlurPerLevel = 0.77f;
 constexpr std::array<BlurBand, 5> kBlurBands = {
     {{88, 63}, {100, 73}, {115, 82}, {125, 91}, {130, 100}}};
 
-// Beyond the last band the search falls back to the first, five steps down. Hosts may rely on it.
+// Beyond the last band the search falls back to the first, five steps down.
 int StepOf(int32_t intensity) {
   const auto* band = std::lower_bound(kIntensityBands.begin(), kIntensityBands.end(), intensity);
   if (band == kIntensityBands.end()) band = kIntensityBands.begin();

@@ -37,7 +37,7 @@ Status RenderWithDepth(EngineContext& engine, const ImageDesc& main, ImageDesc& 
   const BlurRange range = PlanBlurRange(Engine_SampleFocusDepth(depth, focus, depthScale),
                                         result.dispRange, result.minRange, engine.blur);
   if (range.widest() == 0) {
-    Engine_CopyImage(out, main);  // Without the zoom. Hosts may rely on it.
+    Engine_CopyImage(out, main);  // Without the zoom.
     return kOk;
   }
 

@@ -207,8 +207,9 @@ LUVO_API int32_t TOV_LUVO_GetDefaultParam(RefocusParam* out);
  *
  * Refocus. `main` is FMT_NV12, FMT_NV21 or FMT_YUV420P, from 9 to 16000 pixels each way; `aux` may
  * also be FMT_GRAY. Both keep the size and plane layout of the first refocus frame (else
- * LUVO_BAD_ARGUMENT at once). Depth is computed in the background; until the first depth arrives,
- * `out` holds the frame without blur.
+ * LUVO_BAD_ARGUMENT at once). A frame some forty times as long as it is wide leaves too few rows to
+ * match, and fails with LUVO_NO_MEMORY. Depth is computed in the background; until the first depth
+ * arrives, `out` holds the frame without blur.
  *   The result is debounced. A change from success to failure or back is reported only on the 13th
  *   frame in a row; until then the previous result is repeated, LUVO_OK on a new instance. So
  *   LUVO_OK does not promise that `out` was written: a frame that fails with LUVO_NOT_CONFIGURED,
