@@ -33,4 +33,8 @@ if(LUVOLENS_SANITIZERS)
                       -fno-omit-frame-pointer)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_link_options(-fsanitize=${LUVOLENS_SANITIZERS})
+  if(LUVOLENS_SANITIZERS MATCHES "fuzzer")
+    # Tracing every comparison of the pixel loops would slow a frame down many times over.
+    add_compile_options(-fno-sanitize-coverage=trace-cmp)
+  endif()
 endif()
