@@ -103,7 +103,8 @@ void CostAgg_PassCols(ConstPlane<ColumnSums> columnSums, ConstPlane<Arms> arms,
 
 }  // namespace
 
-void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit) {
+void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit,
+                        Averaging averaging) {
   const Size size = costs.size();
   const Size sumsSize = {size.width, size.height + 1};
   const auto arms = OwnedPlane<Arms>::Allocate(size);
@@ -115,7 +116,7 @@ void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimi
   if (!CostAgg_CrossArms(guide, armLimit, kColourTolerance, arms)) return;
 
   CountRegionPixels(arms, counts, divisors);
-  const bool multiplies = size.area() <= kReciprocalOne;
+  const bool multiplies = averaging == Averaging::kByReciprocal && size.area() <= kReciprocalOne;
   if (multiplies) std::ranges::transform(divisors.span(), divisors.data(), ReciprocalQ16);
 
   for (int level = 0; level < costs.levels(); level += kLevelsPerGroup) {

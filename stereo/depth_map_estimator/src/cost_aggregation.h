@@ -12,9 +12,13 @@ namespace luvolens {
 // The costs of a whole row must add up within 16 bits.
 inline constexpr int kMaxAggregationWidth = UINT16_MAX / kMaxCost;
 
+// A 16-bit reciprocal is quick, but scales the means of a very large region by up to a third.
+enum class Averaging { kByReciprocal, kExact };
+
 // Replaces each cost by its mean over the horizontal arms of all pixels on the pixel's vertical
 // arms. The guide has the volume's size, and `armLimit` counts its pixels. Without memory the costs
 // stay as they are.
-void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit);
+void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit,
+                        Averaging averaging = Averaging::kByReciprocal);
 
 }  // namespace luvolens

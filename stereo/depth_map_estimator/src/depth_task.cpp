@@ -71,7 +71,8 @@ bool MatchCoarsely(const DepthTask& task, int levels, CoarseView& coarse) {
 
   auto costs = CostVolume::AllocateZeroed(task.coarseSize(), levels);
   if (!costs || !ComputeCosts(task, costs)) return false;
-  CostAgg_CrossBased(costs, coarse.colours, kArmReach / task.coarseFactorY);
+  CostAgg_CrossBased(costs, coarse.colours, kArmReach / task.coarseFactorY,
+                     task.mode == 0 ? Averaging::kByReciprocal : Averaging::kExact);
   return SGM_Match(costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory;
 }
 

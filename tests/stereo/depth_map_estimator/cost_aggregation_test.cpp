@@ -71,12 +71,15 @@ TEST(CostAggregation, CopesWithTheLargestRegions) {
   struct Case {
     Size size;
     int armLimit;
+    Averaging averaging;
     int meanOf100;
   };
-  // 65536 / 40000 rounds to 2. The second grid is mode 1's, with regions beyond 65536 pixels.
-  for (const Case& c : {Case{{200, 200}, 250, 122}, Case{{366, 200}, 167, 100}}) {
+  // 65536 / 40000 rounds to 2. The last grid has regions beyond 65536 pixels.
+  for (const Case& c : {Case{{200, 200}, 250, Averaging::kByReciprocal, 122},
+                        Case{{200, 200}, 250, Averaging::kExact, 100},
+                        Case{{366, 200}, 167, Averaging::kByReciprocal, 100}}) {
     auto costs = VolumeFrom(c.size, 2, [](int, int, int k) { return k == 0 ? 100 : kMaxCost; });
-    CostAgg_CrossBased(costs, BlackGuide(c.size), c.armLimit);
+    CostAgg_CrossBased(costs, BlackGuide(c.size), c.armLimit, c.averaging);
     EXPECT_TRUE(VolumesMatch(
         costs,
         VolumeFrom(c.size, 2, [&](int, int, int k) { return k == 0 ? c.meanOf100 : kMaxCost; })))
