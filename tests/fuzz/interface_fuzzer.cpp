@@ -119,6 +119,8 @@ class Host {
     if (input_.Rarely()) sizes[input_.Below(4)] = input_.Around(4000);
     TOV_LUVO_SetCameraImageInfo(ctx_, sizes.data());
     TOV_LUVO_SetRefocusEffectIntensity(ctx_, 50);
+    TOV_LUVO_SetRefocusEffectMode(ctx_, input_.OneOf({LUVO_EFFECT_REFOCUS, LUVO_EFFECT_REFOCUS,
+                                                      LUVO_EFFECT_SPIN, LUVO_EFFECT_ZOOM}));
   }
 
   void ChangeImages() {
