@@ -36,8 +36,15 @@ Status GlimoraMaskedSpinEffect::SetMask(const ImageDesc* image, const ImageDesc*
                                                        : kNoMemory);
 }
 
-std::array<float, 3> GlimoraMaskedSpinEffect::AngleAndRadii() const {
-  return {ToRadians(param_.angle), kSharpShare * innerRadius_, innerRadius_};
+MaskedSpinArguments GlimoraMaskedSpinEffect::KernelArguments(Size frame) const {
+  return {.threshold = kPreparedThreshold,
+          .centre = {param_.cx, param_.cy},
+          .bufferWidth = BySizeClass(frame, 16, 32, 64),
+          .topLevel = kTopMaskLevel,
+          .step = SamplingStep(frame),
+          .angle = ToRadians(param_.angle),
+          .sharpRadius = kSharpShare * innerRadius_,
+          .innerRadius = innerRadius_};
 }
 
 GlimoraLiveSpinEffect::GlimoraLiveSpinEffect()
@@ -55,9 +62,11 @@ Status GlimoraLiveSpinEffect::Process(const ImageDesc* source, const ImageDesc* 
   return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
     const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
     const DevicePlane levels = run.Upload(levels_.plane());
+    const auto [threshold, centre, bufferWidth, topLevel, step, angle, sharpRadius, innerRadius] =
+        KernelArguments(in.size());
     run.Launch(kernel_, {in.size()}, in, out, subject, levels, in.pitches(), out.pitches(),
-               subject.pitch(), levels.pitch(), in.size(), kPreparedThreshold, param_.cx, param_.cy,
-               kTopMaskLevel, SamplingStep(in.size()), AngleAndRadii());
+               subject.pitch(), levels.pitch(), in.size(), threshold, centre, topLevel, step, angle,
+               sharpRadius, innerRadius);
   });
 }
 
@@ -82,11 +91,11 @@ Status GlimoraSpinBlurWithBufferEffect::Process(const ImageDesc* source, const I
     const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
     const DevicePlane distances = run.Upload(LumaOf(distanceImage_));
     const DevicePlane levels = run.Upload(levels_.plane());
-    const int32_t bufferWidth = BySizeClass(in.size(), 16, 32, 64);
+    const auto [threshold, centre, bufferWidth, topLevel, step, angle, sharpRadius, innerRadius] =
+        KernelArguments(in.size());
     run.Launch(kernel_, {in.size()}, in, out, subject, distances, levels, in.pitches(),
                out.pitches(), subject.pitch(), distances.pitch(), levels.pitch(), in.size(),
-               kPreparedThreshold, param_.cx, param_.cy, bufferWidth, kTopMaskLevel,
-               SamplingStep(in.size()), AngleAndRadii());
+               threshold, centre, bufferWidth, topLevel, step, angle, sharpRadius, innerRadius);
   };
   return RunOrCopy(*source, *destination, launch);
 }

@@ -2,27 +2,37 @@
 // the mask. The subject turns by a tenth of the full angle, and stays sharp about the centre.
 #pragma once
 
-#include <array>
-
 #include "effects/src/mask_levels.h"
 #include "effects/src/masked_effect.h"
 
 namespace luvolens {
+
+// The kernels' arguments after the planes' pitches and the frame's size, in their order. The live
+// spin takes all but the buffer's width.
+struct MaskedSpinArguments {
+  int32_t threshold;  // Of the subject in the prepared mask.
+  Point centre;
+  int32_t bufferWidth;  // From the subject, where the background turns by its level's angle.
+  int32_t topLevel;
+  int32_t step;  // Pixels of arc from one sample to the next.
+  float angle;   // The full angle, in radians.
+  // Within the first the subject is sharp; from the second on it turns by its whole share.
+  float sharpRadius;
+  float innerRadius;
+};
 
 class GlimoraMaskedSpinEffect : public GlimoraMaskedEffect {
  public:
   Status SetParam(const void* block) override;
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
 
+  MaskedSpinArguments KernelArguments(Size frame) const;
+
  protected:
   using GlimoraMaskedEffect::GlimoraMaskedEffect;
 
   // Derives `currentMask_` from the binarised mask.
   [[nodiscard]] virtual Status PrepareSubject(const ImageDesc& mask, Size frame) = 0;
-
-  // The last arguments of both kernels: the full angle in radians, the radius within which the
-  // subject is sharp, and the radius from which it turns by its whole share.
-  std::array<float, 3> AngleAndRadii() const;
 
   GlimoraSpinParam param_;
   MaskLevels levels_;

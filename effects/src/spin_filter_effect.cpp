@@ -34,16 +34,25 @@ Status GlimoraSpinFilterEffect::SetMask(const ImageDesc* image, const ImageDesc*
 
 Status GlimoraSpinFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
                                         ImageDesc* destination) {
+  return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
+    const auto [centre, step, angle, angleInDisc, rimStart, radius, faces] =
+        KernelArguments(in.size());
+    run.Launch(kernel_, PixelPairs(in.size()), in, out, in.pitches(), out.pitches(), in.size(),
+               centre, step, angle, angleInDisc, rimStart, radius, faces.count, faces.coefficientX,
+               faces.coefficientY, faces.centreX, faces.centreY);
+  });
+}
+
+SpinFilterArguments GlimoraSpinFilterEffect::KernelArguments(Size frame) const {
   const KernelFaces faces = KernelFacesOf(faces_.span());
   const float angle = ToRadians(param_.angle);
-  const float angleInDisc = faces.HasEllipses() ? angle : angle * kAngleShareInDisc;
-
-  return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
-    const int32_t step = kStepMultiplier * SamplingStep(in.size());
-    run.Launch(kernel_, PixelPairs(in.size()), in, out, in.pitches(), out.pitches(), in.size(),
-               param_.cx, param_.cy, step, angle, angleInDisc, radius_ * kRimStart, radius_,
-               faces.count, faces.coefficientX, faces.coefficientY, faces.centreX, faces.centreY);
-  });
+  return {.centre = {param_.cx, param_.cy},
+          .step = kStepMultiplier * SamplingStep(frame),
+          .angle = angle,
+          .angleInDisc = faces.HasEllipses() ? angle : angle * kAngleShareInDisc,
+          .rimStart = radius_ * kRimStart,
+          .radius = radius_,
+          .faces = faces};
 }
 
 }  // namespace luvolens

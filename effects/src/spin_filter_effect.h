@@ -7,6 +7,17 @@
 
 namespace luvolens {
 
+// The kernel's arguments after the planes, their pitches and the frame's size, in its order.
+struct SpinFilterArguments {
+  Point centre;
+  int32_t step;  // Pixels of arc from one sample to the next.
+  float angle;   // In radians, as are the next.
+  float angleInDisc;
+  float rimStart;  // From this radius the angle grows to its full size, which it has at `radius`.
+  float radius;
+  KernelFaces faces;
+};
+
 class GlimoraSpinFilterEffect final : public GlimoraClEffect {
  public:
   GlimoraSpinFilterEffect();
@@ -17,6 +28,8 @@ class GlimoraSpinFilterEffect final : public GlimoraClEffect {
   // Only sizes the disc for the image.
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
   Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+
+  SpinFilterArguments KernelArguments(Size frame) const;
 
  private:
   GlimoraSpinParam param_;

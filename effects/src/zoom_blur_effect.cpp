@@ -41,6 +41,12 @@ uint8_t BlendAtEdge(int luma, int blurred, int softMask) {
 
 }  // namespace
 
+int32_t FaceGrowthFor(Size frame, bool smallFaceAtCentre) {
+  return smallFaceAtCentre ? BySizeClass(frame, 4, 10, 16) : BySizeClass(frame, 4, 6, 8);
+}
+
+int32_t SoftEdgeRadiusFor(Size frame) { return BySizeClass(frame, 6, 20, 32); }
+
 GlimoraZoomBlurEffect::GlimoraZoomBlurEffect()
     : GlimoraMaskedEffect(kZoomBlurProgram, "ZoomBlur") {}
 
@@ -92,11 +98,8 @@ Status GlimoraZoomBlurEffect::RemoveStrayRegions(Plane<uint8_t> mask, Size frame
 }
 
 Status GlimoraZoomBlurEffect::GrowSubjectAboutFaces() {
-  const Size frame = SizeOf(*currentMask_);
-  const int growth =
-      smallFaceAtCentre_ ? BySizeClass(frame, 4, 10, 16) : BySizeClass(frame, 4, 6, 8);
   GrowFaceRegions(LumaOf(*currentMask_), LumaOf(distanceImage_), faces_.span(), /*scale=*/1,
-                  growth);
+                  FaceGrowthFor(SizeOf(*currentMask_), smallFaceAtCentre_));
   return UpdateDistanceImage(*currentMask_, distanceImage_);
 }
 
@@ -104,7 +107,7 @@ Status GlimoraZoomBlurEffect::PrepareSoftMask() {
   const Size frame = SizeOf(*currentMask_);
   if (AcquireBandImage(frame) == nullptr) return kNoMemory;
   return BoxFilterParallel(pool_.get(), LumaOf(*currentMask_), LumaOf(bandImage_),
-                           BySizeClass(frame, 6, 20, 32));
+                           SoftEdgeRadiusFor(frame));
 }
 
 Status GlimoraZoomBlurEffect::Process(const ImageDesc* source, const ImageDesc* mask,
@@ -118,21 +121,27 @@ Status GlimoraZoomBlurEffect::Process(const ImageDesc* source, const ImageDesc* 
   return blurred != kOk ? blurred : softened;
 }
 
-void GlimoraZoomBlurEffect::LaunchBlur(ClRun& run, const DeviceFrame& in,
-                                       const DeviceFrame& out) const {
-  // At a distance r from the centre, the blur is slope * r + offset pixels long.
-  const Size frame = in.size();
+ZoomBlurArguments GlimoraZoomBlurEffect::KernelArguments(Size frame) const {
   const int32_t offset =
       smallFaceAtCentre_ ? -BySizeClass(frame, 8, 10, 16) : -BySizeClass(frame, 8, 16, 32);
-  const float slope = (int64_t{param_.strength} - offset) / HalfDiagonal(frame);
-  const int32_t fullLengthDistance = BySizeClass(frame, 16, 64, 128);
-  const int32_t threshold = threshold_ == kNoThreshold ? kPreparedThreshold : threshold_;
+  return {.slope = (int64_t{param_.strength} - offset) / HalfDiagonal(frame),
+          .offset = offset,
+          .fullLengthDistance = BySizeClass(frame, 16, 64, 128),
+          .step = SamplingStep(frame),
+          .frame = frame,
+          .threshold = threshold_ == kNoThreshold ? kPreparedThreshold : threshold_,
+          .centre = {param_.cx, param_.cy}};
+}
 
+void GlimoraZoomBlurEffect::LaunchBlur(ClRun& run, const DeviceFrame& in,
+                                       const DeviceFrame& out) const {
+  const auto [slope, offset, fullLengthDistance, step, frame, threshold, centre] =
+      KernelArguments(in.size());
   const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
   const DevicePlane distances = run.Upload(LumaOf(distanceImage_));
   run.Launch(kernel_, {frame}, in, subject, distances, out, in.pitches(), subject.pitch(),
-             distances.pitch(), out.pitches(), slope, offset, fullLengthDistance,
-             SamplingStep(frame), frame, threshold, param_.cx, param_.cy);
+             distances.pitch(), out.pitches(), slope, offset, fullLengthDistance, step, frame,
+             threshold, centre);
 }
 
 Status GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {

@@ -7,6 +7,22 @@
 
 namespace luvolens {
 
+// The kernel's arguments after the planes and their pitches, in its order.
+struct ZoomBlurArguments {
+  float slope;  // At a distance r from the centre, the blur is slope * r + offset pixels long.
+  int32_t offset;
+  int32_t fullLengthDistance;  // From the subject, where the blur has its whole length.
+  int32_t step;                // Pixels from one sample to the next.
+  Size frame;
+  int32_t threshold;  // Of the subject in the prepared mask.
+  Point centre;
+};
+
+// The size of the frame decides how far the subject grows about faces, farther about a small face
+// at the centre, and over how many pixels its edge is softened.
+int32_t FaceGrowthFor(Size frame, bool smallFaceAtCentre);
+int32_t SoftEdgeRadiusFor(Size frame);
+
 class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
  public:
   GlimoraZoomBlurEffect();
@@ -17,6 +33,8 @@ class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
   // removed from the caller's own mask.
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
   Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+
+  ZoomBlurArguments KernelArguments(Size frame) const;
 
  private:
   // The steps of SetMask. The first gives `currentMask_`, the last the soft mask in `bandImage_`.

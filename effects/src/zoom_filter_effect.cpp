@@ -13,13 +13,6 @@ constexpr int32_t kStepMultiplier = 2;
 constexpr float kMinRadiusScale = 0.0001f;
 constexpr int32_t kNoFaceCode = -1;
 
-// At a distance r from the centre, the blur is slope * r + offset pixels long.
-struct BlurRamp {
-  float slope;
-  float offset;
-  float sharpRadius;
-};
-
 BlurRamp RampFor(Size frame, int32_t strength, float radiusScale, bool hasEllipses) {
   const float toCorner = HalfDiagonal(frame);
   const float sharpRadius = std::min(frame.width, frame.height) / 4 * radiusScale;
@@ -96,18 +89,22 @@ Status GlimoraZoomFilterEffect::Process(const ImageDesc* source, const ImageDesc
   });
 }
 
-void GlimoraZoomFilterEffect::LaunchFilter(ClRun& run, const DeviceFrame& in,
-                                           const DeviceFrame& out, int shrink, Pass pass) const {
-  const Size size = in.size();
+ZoomFilterArguments GlimoraZoomFilterEffect::KernelArguments(Size frame, int shrink) const {
   const KernelFaces faces = ShrunkFaces(faces_.span(), shrink);
   const int32_t firstFaceCode = faces_ ? faces_[0].code : kNoFaceCode;
   const BlurRamp ramp =
-      RampFor(size, param_.strength / shrink, param_.radiusScale, faces.HasEllipses());
+      RampFor(frame, param_.strength / shrink, param_.radiusScale, faces.HasEllipses());
   const int32_t step =
-      option_ == kZoomEverySample ? 1 : kStepMultiplier * SamplingStep(size) / shrink;
-  const Point centre = {std::clamp(param_.cx / shrink, 0, size.width - 1),
-                        std::clamp(param_.cy / shrink, 0, size.height - 1)};
+      option_ == kZoomEverySample ? 1 : kStepMultiplier * SamplingStep(frame) / shrink;
+  const Point centre = {std::clamp(param_.cx / shrink, 0, frame.width - 1),
+                        std::clamp(param_.cy / shrink, 0, frame.height - 1)};
+  return {faces, ramp, firstFaceCode, step, centre};
+}
 
+void GlimoraZoomFilterEffect::LaunchFilter(ClRun& run, const DeviceFrame& in,
+                                           const DeviceFrame& out, int shrink, Pass pass) const {
+  const Size size = in.size();
+  const auto [faces, ramp, firstFaceCode, step, centre] = KernelArguments(size, shrink);
   run.Launch(kernel_, PixelPairs(size), in, out, faces.coefficientX, faces.coefficientY,
              faces.centreX, faces.centreY, in.pitches(), out.pitches(), ramp.slope, ramp.offset,
              ramp.sharpRadius, firstFaceCode, faces.count, step, size, centre,

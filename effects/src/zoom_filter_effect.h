@@ -12,6 +12,23 @@ inline constexpr int32_t kZoomEverySample = 0;
 inline constexpr int32_t kZoomAtHalfSize = 1;  // Blurs at half size, then restores what is sharp.
 inline constexpr int32_t kZoomAdaptive = 2;    // Spaces the samples out as the ray grows.
 
+// At a distance r from the centre, the blur is slope * r + offset pixels long.
+struct BlurRamp {
+  float slope;
+  float offset;
+  float sharpRadius;
+};
+
+// The filter's arguments beside the planes, their pitches, the frame's size and the pass, in its
+// order.
+struct ZoomFilterArguments {
+  KernelFaces faces;
+  BlurRamp ramp;
+  int32_t firstFaceCode;
+  int32_t step;  // Pixels from one sample to the next.
+  Point centre;
+};
+
 class GlimoraZoomFilterEffect final : public GlimoraClEffect {
  public:
   GlimoraZoomFilterEffect();
@@ -24,6 +41,9 @@ class GlimoraZoomFilterEffect final : public GlimoraClEffect {
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
   // A centre outside the frame counts as the nearest pixel inside.
   Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+
+  // For a frame that is `shrink` times smaller than the caller's.
+  ZoomFilterArguments KernelArguments(Size frame, int shrink) const;
 
  private:
   enum class Pass : int32_t { kBlur = 0, kRestoreSharp = 1 };

@@ -2,6 +2,7 @@
 #include <numbers>
 #include <utility>
 
+#include "effects/src/masked_spin_effects.h"
 #include "plain_masks.h"
 #include "plain_rules.h"
 
@@ -153,6 +154,17 @@ TEST_F(SpinBlurWithBufferKernel, APackedFrameIsCopiedAndRefused) {
     ImageDesc malformed = source;
     malformed.pitch[0] = -1;
     EXPECT_EQ(GLIMORA_Process(handle.get(), &malformed, &mask, &result), kUnsupported);
+  }
+}
+
+TEST(MaskedSpinArguments, TheBufferAndTheStepGrowWithTheFrame) {
+  constexpr int kBufferWidths[] = {16, 32, 64};
+  constexpr int kSteps[] = {1, 2, 3};
+  GlimoraSpinBlurWithBufferEffect effect;
+  for (const auto& [frame, sizeClass] : kSizeClasses) {
+    const MaskedSpinArguments arguments = effect.KernelArguments(frame);
+    EXPECT_EQ(arguments.bufferWidth, kBufferWidths[sizeClass]) << frame;
+    EXPECT_EQ(arguments.step, kSteps[sizeClass]) << frame;
   }
 }
 

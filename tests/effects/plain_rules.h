@@ -82,6 +82,17 @@ inline Faces SomeFaces(int count, int code) {
   return faces;
 }
 
+// Frames on both sides of each step between the classes of size that the effects' constants
+// follow. The class goes by the shorter side: below 2000 pixels, below 3000, or more.
+struct SizeClassCase {
+  Size frame;
+  int sizeClass;
+};
+inline constexpr SizeClassCase kSizeClasses[] = {
+    {{640, 480}, 0},   {{4000, 1999}, 0}, {{2000, 2000}, 1},
+    {{2999, 5000}, 1}, {{3000, 3000}, 2}, {{4000, 3001}, 2},
+};
+
 // A device's sine or square root may be off in its last bit, and that now and then moves a sample
 // to the next pixel. So one byte in 200 may differ; on noise, any fault of the rule changes more.
 inline testing::AssertionResult FramesAgree(const ImageDesc& actual, const ImageDesc& expected) {

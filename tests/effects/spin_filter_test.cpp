@@ -1,6 +1,7 @@
 #include <climits>
 #include <numbers>
 
+#include "effects/src/spin_filter_effect.h"
 #include "plain_rules.h"
 
 namespace luvolens::test {
@@ -81,6 +82,14 @@ TEST_F(SpinFilterKernel, ExtremeCentresAndFacesLeaveAFlatFrameFlat) {
   for (const Size size : {Size{9, 7}, Size{1, 5}, Size{6, 1}}) {
     const TestImage flat(size, FMT_NV21);
     EXPECT_TRUE(ImagesMatch(Render(flat, GlimoraSpinParam{INT_MIN, INT_MAX, 179}, faces), flat));
+  }
+}
+
+TEST(SpinFilterArguments, TheStepGrowsWithTheFrame) {
+  constexpr int kSteps[] = {2, 4, 6};
+  GlimoraSpinFilterEffect effect;
+  for (const auto& [frame, sizeClass] : kSizeClasses) {
+    EXPECT_EQ(effect.KernelArguments(frame).step, kSteps[sizeClass]) << frame;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "effects/src/face_regions.h"
 #include "effects/src/plane_filters.h"
+#include "effects/src/zoom_blur_effect.h"
 #include "plain_masks.h"
 #include "plain_rules.h"
 
@@ -128,6 +129,44 @@ TEST_F(ZoomBlurMask, InALargeFrameTheSubjectGrowsFartherAboutASmallFaceAtTheCent
     const ConstPlane<uint8_t> prepared = PreparedMask::Of(*handle->effect);
     EXPECT_EQ(prepared(1000, kLastSubjectRow + growth), 0);
     EXPECT_EQ(prepared(1000, kLastSubjectRow + growth + 1), 255);
+  }
+}
+
+// The preparation finds the face small against its own frame, of 64 pixels, whatever frame follows.
+TEST(ZoomBlurArguments, TheRampAndTheMarginsFollowTheFrame) {
+  struct Column {
+    int offset[3];
+    int growth[3];
+  };
+  constexpr Column kOtherwise = {{-8, -16, -32}, {4, 6, 8}};
+  constexpr Column kAboutASmallFace = {{-8, -10, -16}, {4, 10, 16}};
+  constexpr int kFullLengthDistances[] = {16, 64, 128};
+  constexpr int kSteps[] = {1, 2, 3};
+  constexpr int kSoftEdgeRadii[] = {6, 20, 32};
+
+  const FaceRect face = {1, 28, 28, 36, 36};
+  const GlimoraZoomBlurParam param = {32, 32, 25};
+  const TestImage mask({64, 64}, FMT_GRAY);
+  FillPlane(LumaOf(mask), 0);
+  for (const bool smallFace : {false, true}) {
+    GlimoraZoomBlurEffect effect;
+    ASSERT_EQ(effect.SetFaces(&face, smallFace ? 1 : 0), kOk);
+    ASSERT_EQ(effect.SetParam(&param), kOk);
+    ASSERT_EQ(effect.SetMask(&mask, &mask, 100), kOk);
+    const Column& expected = smallFace ? kAboutASmallFace : kOtherwise;
+    for (const auto& [frame, sizeClass] : kSizeClasses) {
+      const auto [width, height] = frame;
+      const int offset = expected.offset[sizeClass];
+      const float toCorner = std::sqrt(static_cast<float>(width * width + height * height)) / 2;
+
+      const ZoomBlurArguments arguments = effect.KernelArguments(frame);
+      EXPECT_EQ(arguments.offset, offset) << frame;
+      EXPECT_EQ(arguments.slope, (param.strength - offset) / toCorner) << frame;
+      EXPECT_EQ(arguments.fullLengthDistance, kFullLengthDistances[sizeClass]) << frame;
+      EXPECT_EQ(arguments.step, kSteps[sizeClass]) << frame;
+      EXPECT_EQ(FaceGrowthFor(frame, smallFace), expected.growth[sizeClass]) << frame;
+      EXPECT_EQ(SoftEdgeRadiusFor(frame), kSoftEdgeRadii[sizeClass]) << frame;
+    }
   }
 }
 

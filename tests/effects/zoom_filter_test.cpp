@@ -213,5 +213,38 @@ TEST_F(ZoomFilterKernel, ExtremeValuesLeaveAWhiteFrameWhite) {
   }
 }
 
+// A frame of this size is the half-size road's when `shrink` is 2.
+TEST(ZoomFilterArguments, TheRampAndTheStepFollowTheFrame) {
+  constexpr int kLengthsAtCorner[] = {8, 16, 32};  // Beyond the strength.
+  constexpr int kSteps[] = {2, 4, 6};
+  constexpr GlimoraZoomParam kParam = {100, 80, 21, 1.5f};
+  for (const int faceCount : {0, 2}) {
+    GlimoraZoomFilterEffect effect;
+    const Faces faces = SomeFaces(faceCount, 1);
+    ASSERT_EQ(effect.SetFaces(faces.data(), faceCount), kOk);
+    ASSERT_EQ(effect.SetParam(&kParam), kOk);
+    for (const auto& [frame, sizeClass] : kSizeClasses) {
+      for (const int shrink : {1, 2}) {
+        const int strength = kParam.strength / shrink;
+        const auto [width, height] = frame;
+        const float toCorner = std::sqrt(static_cast<float>(width * width + height * height)) / 2;
+        const float sharp = std::min(width, height) / 4 * kParam.radiusScale;
+        const int atCorner = kLengthsAtCorner[sizeClass] + strength;
+        const float slope = faceCount >= 2 ? strength / toCorner : atCorner / (toCorner - sharp);
+
+        const ZoomFilterArguments arguments = effect.KernelArguments(frame, shrink);
+        EXPECT_EQ(arguments.ramp.slope, slope) << frame;
+        EXPECT_EQ(arguments.ramp.offset, faceCount >= 2 ? 0 : -(sharp * slope)) << frame;
+        EXPECT_EQ(arguments.ramp.sharpRadius, sharp) << frame;
+        EXPECT_EQ(arguments.step, kSteps[sizeClass] / shrink) << frame;
+      }
+    }
+    ASSERT_EQ(effect.SetOption(kZoomEverySample), kOk);
+    for (const auto& [frame, sizeClass] : kSizeClasses) {
+      EXPECT_EQ(effect.KernelArguments(frame, 1).step, 1) << frame;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace luvolens::test
