@@ -28,20 +28,20 @@ int PlainLuma(const ImageDesc& image, Point point) {
   return (4899 * colour[red] + 9617 * colour[1] + 1868 * colour[2 - red] + 8192) >> 14;
 }
 
-// Under a mask that is set from column `left` on.
-TestImage PlainLineMaximum(const ImageDesc& source, int left, float degrees, int length) {
-  const float cosine = std::cos(degrees * 0.017453292f);
-  const float sine = std::sin(degrees * 0.017453292f);
+// Under a mask that is set from column `left` on, each pixel there takes the brightest of itself
+// and the points that samples(x, y, consider) considers.
+template <typename Samples>
+TestImage PlainMaximum(const ImageDesc& source, int left, Samples samples) {
   TestImage result = Duplicate(source);
   for (int y = 0; y < source.height; ++y) {
     for (int x = left; x < source.width; ++x) {
       Point best = {x, y};
-      for (int j = 2; j < 2 * length + 2; ++j) {
-        const int i = j % 2 == 0 ? j / 2 : -(j / 2);
-        const Point at = {static_cast<int>(x + cosine * i), static_cast<int>(y - sine * i)};
-        if (!IsSampled(SizeOf(source), at.x, at.y) || at.x < left) continue;
-        if (PlainLuma(source, at) > PlainLuma(source, best)) best = at;
-      }
+      samples(x, y, [&](Point at) {
+        if (IsSampled(SizeOf(source), at.x, at.y) && at.x >= left &&
+            PlainLuma(source, at) > PlainLuma(source, best)) {
+          best = at;
+        }
+      });
       if (IsPackedRgb(source.format)) {
         ColoursOf(result)(x, y) = ColoursOf(source)(best.x, best.y);
       } else {
@@ -53,9 +53,65 @@ TestImage PlainLineMaximum(const ImageDesc& source, int left, float degrees, int
   return result;
 }
 
+TestImage PlainLineMaximum(const ImageDesc& source, int left, float degrees, int length) {
+  const float cosine = std::cos(degrees * 0.017453292f);
+  const float sine = std::sin(degrees * 0.017453292f);
+  return PlainMaximum(source, left, [&](int x, int y, auto consider) {
+    for (int j = 2; j < 2 * length + 2; ++j) {
+      const int i = j % 2 == 0 ? j / 2 : -(j / 2);
+      consider({static_cast<int>(x + cosine * i), static_cast<int>(y - sine * i)});
+    }
+  });
+}
+
+// The arc runs from n pixels of arc before the pixel to n after it, one pixel at a time.
+TestImage PlainArcMaximum(const ImageDesc& source, int left, Point centre, float degrees) {
+  const float alpha = degrees * 0.017453292f;
+  return PlainMaximum(source, left, [&](int x, int y, auto consider) {
+    const auto dx = static_cast<float>(x - centre.x), dy = static_cast<float>(y - centre.y);
+    const float r = std::sqrt(dx * dx + dy * dy);
+    if (r * alpha == 0) return;
+    const float d = alpha / (r * alpha);
+    const int n = static_cast<int>(r * alpha + 0.5);
+    float cosine, sine;
+    if (IsPackedRgb(source.format)) {
+      const double phi = std::atan2(double{dy}, double{dx}) - n * d;
+      cosine = static_cast<float>(std::cos(phi));
+      sine = static_cast<float>(std::sin(phi));
+    } else {
+      const float phi = std::atan2(dy, dx) - n * d;
+      cosine = std::cos(phi);
+      sine = std::sin(phi);
+    }
+    for (int j = 0; j <= 2 * n; ++j) {
+      consider({static_cast<int>(centre.x + r * cosine), static_cast<int>(centre.y + r * sine)});
+      const float turned = cosine * std::cos(d) - sine * std::sin(d);
+      sine = sine * std::cos(d) + cosine * std::sin(d);
+      cosine = turned;
+    }
+  });
+}
+
 // The preparation moves its edge from column 10 to 12, and makes column 11 the border.
 TestImage RightPart() {
   return ImageFrom(kSize, FMT_GRAY, [](int x, int) { return x < 10 ? 0 : 255; });
+}
+
+// rule(left) is the plain rule under a mask that is set from column `left` on.
+template <typename PlainRule>
+void ExpectThePlainRuleWithASoftenedBorder(const OwnedGlimora& handle, const ImageDesc& source,
+                                           PlainRule rule) {
+  const TestImage mask = RightPart();
+  const TestImage band = ImageFrom(kSize, FMT_GRAY, [](int x, int) { return x == 11; });
+
+  // Before a preparation the threshold is -1, so any mask covers everything.
+  EXPECT_TRUE(ImagesMatch(Render(handle, source, mask), rule(0)));
+
+  TestImage expected = rule(12);
+  TestImage scratch(kSize, source.format);
+  ASSERT_EQ(handle->effect->SmoothBorderBand(&expected, &scratch, &band, 2), kOk);
+  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+  EXPECT_TRUE(ImagesMatch(Render(handle, source, mask), expected));
 }
 
 TEST(Streaks, LinesEqualThePlainRuleWithASoftenedBorder) {
@@ -67,21 +123,30 @@ TEST(Streaks, LinesEqualThePlainRuleWithASoftenedBorder) {
                {FMT_NV12, -30, 150, 24},
                {FMT_BGR24, 370, 10, 5},
                {FMT_PACKED24, 250, 70, 1}};
-  const TestImage mask = RightPart();
-  const TestImage band = ImageFrom(kSize, FMT_GRAY, [](int x, int) { return x == 11; });
   for (const auto& [format, angle, normalised, length] : cases) {
+    SCOPED_TRACE(angle);
     const TestImage source = NoiseImage(kSize, format, 1);
-    const OwnedGlimora handle = Directional({angle, length});
+    ExpectThePlainRuleWithASoftenedBorder(Directional({angle, length}), source, [&](int left) {
+      return PlainLineMaximum(source, left, normalised, length);
+    });
+  }
+}
 
-    // Before a preparation the threshold is -1, so any mask covers everything.
-    EXPECT_TRUE(
-        ImagesMatch(Render(handle, source, mask), PlainLineMaximum(source, 0, normalised, length)));
-
-    TestImage expected = PlainLineMaximum(source, 12, normalised, length);
-    TestImage scratch(kSize, format);
-    ASSERT_EQ(handle->effect->SmoothBorderBand(&expected, &scratch, &band, 2), kOk);
-    ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
-    EXPECT_TRUE(ImagesMatch(Render(handle, source, mask), expected)) << angle;
+TEST(Streaks, ArcsEqualThePlainRuleWithASoftenedBorder) {
+  const struct {
+    uint32_t format;
+    Point centre;
+    float angle, normalised;
+  } cases[] = {{FMT_NV21, {30, 24}, 20, 20},
+               {FMT_NV12, {40, 30}, -30, 150},
+               {FMT_BGR24, {20, 10}, 370, 10},
+               {FMT_PACKED24, {70, -5}, 200, 20}};
+  for (const auto& [format, centre, angle, normalised] : cases) {
+    SCOPED_TRACE(angle);
+    const TestImage source = NoiseImage(kSize, format, 1);
+    ExpectThePlainRuleWithASoftenedBorder(
+        Rotational({centre.x, centre.y, angle}), source,
+        [&](int left) { return PlainArcMaximum(source, left, centre, normalised); });
   }
 }
 

@@ -1,7 +1,9 @@
 #include <climits>
+#include <functional>
 
 #include "cpu_effects.h"
 #include "effects/src/trail_effect.h"
+#include "plain_masks.h"
 #include "support/resources.h"
 
 namespace luvolens::test {
@@ -113,6 +115,156 @@ TEST(AffineWarp, EqualsThePlainRule) {
     AffineWarpParallel(pool.get(), source, matrix, result);
     PlainWarp(source, matrix, expected);
     EXPECT_TRUE(ImagesMatch(result, expected)) << size << " in format " << format;
+  }
+}
+
+// Step k of a turn about `centre` by `degrees` per step, which also scales by 1 / `scale`.
+AffineMatrix PlainTurn(Point centre, float degrees, float scale, int k) {
+  const auto theta = static_cast<float>(degrees * (k + 1) * 0.017453292519943295);
+  const float q = 1 / scale;
+  float p = 1;
+  for (int i = 0; i <= k; ++i) p *= q;
+  const float a = p * std::cos(theta), b = -p * std::sin(theta);
+  const float d = p * std::sin(theta), e = p * std::cos(theta);
+  const auto cx = static_cast<float>(centre.x), cy = static_cast<float>(centre.y);
+  return {a, b, cx - (a * cx + b * cy), d, e, cy - (d * cx + e * cy)};
+}
+
+AffineMatrix PlainShift(float degrees, int pixels, int k) {
+  const auto theta = static_cast<float>(degrees * 0.017453292519943295);
+  const auto t = static_cast<float>((k + 1) * pixels);
+  return {1, 0, -std::cos(theta) * t, 0, 1, std::sin(theta) * t};
+}
+
+// Step k of a spiral about `centre` that turns by `degrees` per step and gains `strength` pixels
+// of radius per radian. It draws into two-plane frames only.
+void PlainSpiral(const TrailSource& from, Point centre, float degrees, float strength, int k,
+                 const ImageDesc& frame) {
+  if (IsPackedRgb(frame.format)) return;
+  const auto theta = static_cast<float>(degrees * (k + 1) * 0.017453292519943295);
+  const auto& [image, mask, threshold] = from.frame;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (mask(x, y) <= threshold || Point{x, y} == centre) continue;
+      const auto dx = static_cast<float>(x - centre.x), dy = static_cast<float>(y - centre.y);
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float t0 = std::atan2(dy, dx);
+      const float entry[] = {r - t0 * strength, t0, dy / r, dx / r};
+      const float rho = entry[0] + (entry[1] + theta) * strength;
+      const float u = centre.x + (entry[3] * std::cos(theta) - entry[2] * std::sin(theta)) * rho;
+      const float v = centre.y + (entry[2] * std::cos(theta) + entry[3] * std::sin(theta)) * rho;
+      const auto [sx, sy] = SamplePosition{u, v}.pixel();
+      if (!IsSampled(SizeOf(frame), sx, sy)) continue;
+      const bool taken =
+          from.depth.data() != nullptr ? from.depth(sx, sy) != 0 : mask(sx, sy) > threshold;
+      if (taken) PlainLighten(from, u, v, frame, x, y);
+    }
+  }
+}
+
+// Draws what step k adds to a copy of the base, before the border is softened.
+using PlainPath = std::function<void(const TrailSource& from, int k, const ImageDesc& frame)>;
+
+PlainPath Along(std::function<AffineMatrix(int k)> matrixAt) {
+  return [=](const TrailSource& from, int k, const ImageDesc& frame) {
+    PlainWarp(from, matrixAt(k), frame);
+  };
+}
+
+constexpr Point kCentre = {30, 20};
+
+TEST(Trails, EachStepEqualsThePlainRule) {
+  constexpr Size kFrame = {61, 43};
+  struct Setting {
+    uint32_t format;
+    bool prepared, depth, nearest;
+  };
+  const struct {
+    OwnedGlimora handle;
+    Setting setting;
+    PlainPath path;
+  } cases[] = {
+      {Turning({30, 20, 12, 1.02f, 3}), {FMT_NV21, false, false, false}, Along([](int k) {
+         return PlainTurn(kCentre, 12, 1.02f, k);
+       })},
+      {Turning({30, 20, -7, 2, 3}), {FMT_NV12, true, false, true}, Along([](int k) {
+         return PlainTurn(kCentre, -7, 1.05f, k);
+       })},
+      {Turning({30, 20, 5, NAN, 3}), {FMT_BGR24, true, true, false}, Along([](int k) {
+         return PlainTurn(kCentre, 5, 0.95f, k);
+       })},
+      {Shifting({30, 3, 3}), {FMT_NV21, true, false, false}, Along([](int k) {
+         return PlainShift(30, 3, k);
+       })},
+      {Shifting({200, -2, 3}), {FMT_PACKED24, false, false, false}, Along([](int k) {
+         return PlainShift(200, -2, k);
+       })},
+      {Spiralling({30, 20, -20, 0, 3}), {FMT_NV12, true, true, false}, Along([](int k) {
+         return PlainTurn(kCentre, -20, 1, k);
+       })},
+      {Spiralling({30, 20, 9, 0.0000009f, 3}),  // Too weak to leave the circle.
+       {FMT_NV21, true, false, false},
+       Along([](int k) { return PlainTurn(kCentre, 9, 1, k); })},
+      {Spiralling({30, 20, 9, 0.05f, 3}),
+       {FMT_NV21, true, false, false},
+       [](const TrailSource& from, int k, const ImageDesc& frame) {
+         PlainSpiral(from, kCentre, 9, -(0.05f * 100), k, frame);
+       }},
+      {Spiralling({30, 20, -12, 0.04f, 3}),
+       {FMT_NV12, true, true, true},
+       [](const TrailSource& from, int k, const ImageDesc& frame) {
+         PlainSpiral(from, kCentre, -12, 0.04f * 100, k, frame);
+       }},
+      {Spiralling({30, 20, 9, 0.05f, 3}),
+       {FMT_BGR24, true, false, false},
+       [](const TrailSource&, int, const ImageDesc&) {}},
+  };
+
+  // The preparation erodes the mask twice, and its border is the ring between. Copies are taken
+  // only from 16 pixels inside, unless there is a depth plane.
+  const TestImage mask =
+      ImageFrom(kFrame, FMT_GRAY, [](int x, int y) { return x >= 8 && y >= 4 ? 255 : 0; });
+  const TestPlane<> eroded = PlainSubject(LumaOf(mask), 128, 1);
+  const TestPlane<> subject = PlainSubject(LumaOf(mask), 128, 2);
+  const TestImage band = ImageFrom(
+      kFrame, FMT_GRAY, [&](int x, int y) { return eroded(x, y) != subject(x, y) ? 255 : 0; });
+  const TestImage depth =
+      ImageFrom(kFrame, FMT_GRAY, [](int x, int y) { return x >= 20 ? (x + y) % 5 : 0; });
+  const TestPlane<> distances = PlainDistances(subject);
+
+  for (const auto& [handle, setting, path] : cases) {
+    const auto [format, prepared, hasDepth, nearest] = setting;
+    const TestImage source = NoiseImage(kFrame, format, 1, 3);
+    const TestImage base = NoiseImage(kFrame, format, 0, 5);
+    if (nearest) {
+      ASSERT_EQ(handle->effect->SetOption(1), kOk);
+    }
+    if (prepared) {
+      ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+    }
+    if (hasDepth) {
+      ASSERT_EQ(handle->effect->SetDepth(&source, &depth), kOk);
+    }
+
+    // Before a preparation the threshold is -1, so the mask covers everything.
+    const ConstPlane<uint8_t> covered = prepared ? ConstPlane<uint8_t>(subject) : LumaOf(mask);
+    TrailSource from = {{source, covered, prepared ? 10 : -1}, {}, {}, !nearest};
+    if (hasDepth) from.depth = LumaOf(depth);
+    if (prepared) from.distances = distances;
+
+    for (int k = 0; k < 3; ++k) {
+      TestImage expected = Duplicate(base);
+      path(from, k, expected);
+      TestImage scratch(kFrame, format);
+      if (prepared) {
+        ASSERT_EQ(handle->effect->SmoothBorderBand(&expected, &scratch, &band, 2), kOk);
+      }
+
+      TestImage temporary = Duplicate(base);
+      TestImage result(kFrame, format);
+      ASSERT_EQ(handle->effect->ProcessStep(&source, &mask, k, &temporary, &result), kOk);
+      EXPECT_TRUE(ImagesMatch(result, expected)) << "step " << k << " in format " << format;
+    }
   }
 }
 
