@@ -160,6 +160,11 @@ bool Covers(Size outer, Size inner) {
   return outer.width >= inner.width && outer.height >= inner.height;
 }
 
+// Whether both planes of the map reach that far.
+bool Covers(const RectifyMap& map, Size size) {
+  return Covers(map.x.size(), size) && Covers(map.y.size(), size);
+}
+
 }  // namespace
 
 bool CanRemap(const ImageDesc& src, Size mapSize, const ImageDesc& dst) {
@@ -182,7 +187,7 @@ Status ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map, Imag
   const bool interleaves = src.format == FMT_NV21;
   if (!HasRoomFor(src, BytesPerPixel(src.format)) ||
       !HasRoomFor(dst, BytesPerPixel(interleaves ? FMT_YUV24 : src.format)) ||
-      !Covers(map.size(), SizeOf(dst))) {
+      !Covers(map, SizeOf(dst))) {
     return kBadArgument;
   }
 
@@ -200,7 +205,9 @@ Status ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out, const 
     int64_t sum;
     int32_t count;
   };
-  if (!Covers(in.size(), {2, 2}) || !Covers(out.size(), in.size())) return kBadArgument;
+  if (!Covers(in.size(), {2, 2}) || !Covers(out.size(), in.size()) || !Covers(map, in.size())) {
+    return kBadArgument;
+  }
   const auto tallies = OwnedPlane<Tally>::AllocateZeroed(in.size());
   if (!tallies) return kRectifyNoResources;
 

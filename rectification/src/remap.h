@@ -39,7 +39,7 @@ bool CanRemap(const ImageDesc& src, Size mapSize, const ImageDesc& dst);
 
 // The opposite direction: adds each pixel to the 2 x 2 block at its position in the map, or to the
 // nearest one, and writes the means. Pixels that nothing reaches become 0. The map has the size of
-// `in`. kBadArgument when that is below 2 x 2 or larger than `out`, kRectifyNoResources.
+// `in`. kBadArgument when that is below 2 x 2 or larger than `out` or the map, kRectifyNoResources.
 [[nodiscard]] Status ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
                                             const RectifyMap& map);
 

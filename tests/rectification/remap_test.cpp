@@ -134,6 +134,9 @@ TEST(RectificationRemap, SplatsLandOnTheNearestBlock) {
 
   EXPECT_EQ(ROVINTE_SplatRemapGray(in.Crop({}, {4, 1}), out, {xs, xs}), kBadArgument);
   EXPECT_EQ(ROVINTE_SplatRemapGray(in, out.Crop({}, {3, 2}), {xs, xs}), kBadArgument);
+  const TestMap shortMap = ShiftMap({4, 1}, 0, 0);
+  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out, shortMap), kBadArgument);
+  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out, {xs, shortMap.y}), kBadArgument);
 }
 
 }  // namespace
