@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "common/arithmetic.h"
 #include "rectification/src/launch.h"
@@ -55,10 +56,19 @@ Plane<Pixel<kChannels>> PixelsOf(const ImageDesc& image) {
   return {reinterpret_cast<Pixel<kChannels>*>(image.plane[0]), SizeOf(image), image.pitch[0]};
 }
 
-Plane<Pixel<2>> ChromaPairsOf(const ImageDesc& image) {
+// A byte for each column: the pairs, and in a last odd column a pair's first byte alone.
+Plane<uint8_t> ChromaBytesOf(const ImageDesc& image) {
   const bool separate = image.plane[1] != nullptr && image.pitch[1] >= image.width;
   uint8_t* first = separate ? image.plane[1] : LumaOf(image).Row(image.height);
-  return {reinterpret_cast<Pixel<2>*>(first), SizeOf(image) / 2, image.pitch[separate ? 1 : 0]};
+  return {first, {image.width, image.height / 2}, image.pitch[separate ? 1 : 0]};
+}
+
+// The whole pairs only.
+Plane<Pixel<2>> ChromaPairsOf(const ImageDesc& image) {
+  const Plane<uint8_t> bytes = ChromaBytesOf(image);
+  return {reinterpret_cast<Pixel<2>*>(bytes.data()),
+          {bytes.width() / 2, bytes.height()},
+          bytes.pitch()};
 }
 
 // `mix` takes one channel of the block: top left, top right, bottom left, bottom right.
@@ -109,11 +119,16 @@ void RemapPackedFormats(const RemapTask& task, RemapMode mode) {
   if (IsPackedRgb(task.src.format)) RemapPacked<3>(task, mode);
 }
 
-// The chroma pair that goes with this pixel, if it is the first of its four. A last odd column or
-// row has none.
-Pixel<2>* LedChromaPair(Plane<Pixel<2>> chroma, int u, int v) {
-  const bool leads = u % 2 == 0 && v % 2 == 0 && chroma.size().Contains({u / 2, v / 2});
-  return leads ? &chroma(u / 2, v / 2) : nullptr;
+// The chroma bytes that go with this pixel, if it is the first of its four: a pair, or in a last
+// odd column the first byte of one. A last odd row has none.
+std::span<uint8_t> LedChroma(const ImageDesc& image, int u, int v) {
+  const Plane<uint8_t> chroma = ChromaBytesOf(image);
+  if (u % 2 != 0 || v % 2 != 0 || v / 2 >= chroma.height()) return {};
+  return chroma.RowSpan(v / 2).subspan(u, std::min(chroma.width() - u, 2));
+}
+
+void Store(Pixel<2> pair, std::span<uint8_t> chroma) {
+  std::copy_n(pair.begin(), chroma.size(), chroma.begin());
 }
 
 void ROVINTE_RemapMeanTask(const RemapTask& task) {
@@ -122,9 +137,10 @@ void ROVINTE_RemapMeanTask(const RemapTask& task) {
   task.ForEachPixel(kTwoPlaneMargin, [&](int u, int v, const Origin& origin) {
     PixelsOf<1>(task.dst)(u, v) =
         origin.inRange ? BlockMean(PixelsOf<1>(task.src), origin.block) : Pixel<1>{};
-    if (Pixel<2>* pair = LedChromaPair(ChromaPairsOf(task.dst), u, v)) {
-      *pair = origin.inRange ? BlockMean(ChromaPairsOf(task.src), origin.chromaBlock())
-                             : kNeutralChroma;
+    if (const std::span<uint8_t> chroma = LedChroma(task.dst, u, v); !chroma.empty()) {
+      Store(origin.inRange ? BlockMean(ChromaPairsOf(task.src), origin.chromaBlock())
+                           : kNeutralChroma,
+            chroma);
     }
   });
 }
@@ -135,8 +151,8 @@ void ROVINTE_RemapBilinearTask(const RemapTask& task) {
   task.ForEachPixel(kTwoPlaneMargin, [&](int u, int v, const Origin& origin) {
     if (!origin.inRange) return;
     PixelsOf<1>(task.dst)(u, v) = BlockBilinear(PixelsOf<1>(task.src), origin);
-    if (Pixel<2>* pair = LedChromaPair(ChromaPairsOf(task.dst), u, v)) {
-      *pair = ChromaPairsOf(task.src)(origin.chromaBlock().x, origin.chromaBlock().y);
+    if (const std::span<uint8_t> chroma = LedChroma(task.dst, u, v); !chroma.empty()) {
+      Store(ChromaPairsOf(task.src)(origin.chromaBlock().x, origin.chromaBlock().y), chroma);
     }
   });
 }

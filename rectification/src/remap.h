@@ -2,7 +2,8 @@
 //
 // A source is FMT_GRAY, FMT_BGR24, FMT_PACKED24 or FMT_NV21; any other leaves the destination as it
 // is. An FMT_NV21 image whose second plane is missing, or has a pitch below its row, has its chroma
-// right behind its luma.
+// right behind its luma. One of odd width has a lone first byte of a chroma pair in its last
+// column, which a remap writes as it writes pairs.
 //
 // A position is out of range when it is not finite, or when the 2 x 2 block that it truncates to
 // does not lie in the source. FMT_NV21 gives up two more columns and rows, for its chroma's sake.

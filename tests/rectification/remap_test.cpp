@@ -44,24 +44,26 @@ TEST(RectificationRemap, PackedFormatsMixABlockOrAreBlack) {
   }
 }
 
+// A last odd column gets the first byte of its chroma pair, inside the range and outside.
 TEST(RectificationRemap, TwoPlanesKeepAWiderMargin) {
-  const Size size = {11, 9};
-  const TestImage src = NoiseImage(size, FMT_NV21, 2);
-  for (const RemapMode mode : kModes) {
-    const bool mean = mode == RemapMode::kMean;
-    TestImage dst(size, FMT_NV21, 3);
-    ASSERT_EQ(ROVINTE_RemapImage(src, ShiftMap(size, 2.25f, 0.5f), dst, mode), kOk);
-    EXPECT_TRUE(PlanesMatch(PlaneOf(dst, 0), PlaneFrom(size, [&](int x, int y) {
-                              if (x >= 6 || y >= 6) return mean ? 0 : int{kUnwritten};
-                              return (mean ? MeanAt : QuarterRightHalfDown)(PlaneOf(src, 0), x + 2,
-                                                                            y, 1);
-                            })));
-    EXPECT_TRUE(PlanesMatch(
-        PlaneOf(dst, 1).Crop({}, {10, 4}), PlaneFrom({10, 4}, [&](int x, int y) {
-          if (x >= 6 || y >= 3) return mean ? 128 : int{kUnwritten};
-          return mean ? MeanAt(PlaneOf(src, 1), x + 2, y, 2) : PlaneOf(src, 1)(x + 2, y);
-        })));
-    EXPECT_TRUE(PaddingIsUnwritten(PlaneOf(dst, 1)));
+  const TestImage src = NoiseImage({11, 9}, FMT_NV21, 2);
+  for (const Size size : {Size{11, 9}, Size{5, 9}}) {
+    for (const RemapMode mode : kModes) {
+      const bool mean = mode == RemapMode::kMean;
+      TestImage dst(size, FMT_NV21, 3);
+      ASSERT_EQ(ROVINTE_RemapImage(src, ShiftMap(size, 2.25f, 0.5f), dst, mode), kOk);
+      EXPECT_TRUE(PlanesMatch(PlaneOf(dst, 0), PlaneFrom(size, [&](int x, int y) {
+                                if (x >= 6 || y >= 6) return mean ? 0 : int{kUnwritten};
+                                return (mean ? MeanAt : QuarterRightHalfDown)(PlaneOf(src, 0),
+                                                                              x + 2, y, 1);
+                              })));
+      EXPECT_TRUE(PlanesMatch(PlaneOf(dst, 1), PlaneFrom({size.width, 4}, [&](int x, int y) {
+                                if (x >= 6 || y >= 3) return mean ? 128 : int{kUnwritten};
+                                return mean ? MeanAt(PlaneOf(src, 1), x + 2, y, 2)
+                                            : PlaneOf(src, 1)(x + 2, y);
+                              })));
+      EXPECT_TRUE(PaddingIsUnwritten(PlaneOf(dst, 1)));
+    }
   }
 }
 
