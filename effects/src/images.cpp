@@ -80,6 +80,7 @@ Status GlimoraImageCopy(ImageDesc* destination, const ImageDesc* source) {
   const uint32_t format = source->format;
   if (destination->format != format || SizeOf(*destination) != SizeOf(*source)) return kBadArgument;
   if (format != FMT_GRAY && !IsPackedRgb(format) && !IsTwoPlaneYuv(format)) return kUnsupported;
+  if (!IsWellFormed(*destination) || !IsWellFormed(*source)) return kBadArgument;
 
   for (int i = 0; i < LayoutOf(format).planeCount; ++i) {
     const Size bytes = {std::min(source->pitch[i], destination->pitch[i]),

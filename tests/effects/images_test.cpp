@@ -42,5 +42,26 @@ TEST(EffectImages, AnAcquiredImageHoldsAnOddSizeAndIsReused) {
   EXPECT_EQ(GlimoraImageCopy(&image, &otherFormat), kBadArgument);
 }
 
+TEST(EffectImages, ACopyRefusesPlanesThatDoNotHoldTheirRows) {
+  const TestImage source = NoiseImage({9, 5}, FMT_NV21);
+  const TestImage destination({9, 5}, FMT_NV21);
+  const struct {
+    int plane;
+    int32_t pitch;
+    bool missing;
+  } flaws[] = {{0, -9, false}, {0, 8, false}, {1, -9, false}, {1, 9, true}};
+  for (const auto& [plane, pitch, missing] : flaws) {
+    for (const bool inSource : {false, true}) {
+      ImageDesc from = source;
+      ImageDesc to = destination;
+      ImageDesc& flawed = inSource ? from : to;
+      flawed.pitch[plane] = pitch;
+      if (missing) flawed.plane[plane] = nullptr;
+      EXPECT_EQ(GlimoraImageCopy(&to, &from), kBadArgument) << plane << ", " << pitch;
+    }
+  }
+  EXPECT_TRUE(IsUnwritten(destination));
+}
+
 }  // namespace
 }  // namespace luvolens::test
