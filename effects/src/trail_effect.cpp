@@ -50,8 +50,13 @@ Status GlimoraTrailEffect::SetMask(const ImageDesc* image, const ImageDesc* mask
 
 Status GlimoraTrailEffect::SetDepth(const ImageDesc* image, const ImageDesc* depth) {
   if (image == nullptr || !IsWellFormed(*image)) return kBadArgument;
-  const Status status = GlimoraEffect::SetDepth(image, depth);
-  return status == kOk ? BuildSubjectImage(*image) : status;
+  Status status = GlimoraEffect::SetDepth(image, depth);
+  if (status == kOk) status = BuildSubjectImage(*image);
+  if (status == kNoMemory) {
+    GlimoraImageFree(&depthImage_);
+    GlimoraImageFree(&subjectImage_);
+  }
+  return status;
 }
 
 Status GlimoraTrailEffect::BuildMaskDistance() {

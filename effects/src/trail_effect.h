@@ -18,6 +18,8 @@ class GlimoraTrailEffect : public GlimoraCpuEffect {
  public:
   Status SetOption(int32_t value) override;
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  // Takes the depth and the subject image that it makes, or with kNoMemory neither: the steps then
+  // follow the mask, as before any depth.
   Status SetDepth(const ImageDesc* image, const ImageDesc* depth) override;
 
   // The image of the last SetDepth, black along its edges and where the depth is 0. It has no

@@ -323,6 +323,21 @@ TEST(Trails, APreparedMaskLosesItsRimUnlessThereIsADepthPlane) {
   EXPECT_EQ(LumaOf(whole)(20, 40), 0);
 }
 
+TEST(Trails, ADepthWithoutRoomForItsSubjectIsNotTaken) {
+  const TestImage source = ImageFrom(kSize, FMT_NV21, [](int, int) { return 200; });
+  const TestImage mask = ImageFrom(kSize, FMT_GRAY, [](int x, int) { return x < 20 ? 0 : 255; });
+  const OwnedGlimora handle = Shifting({0, 0, 1});
+  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+  ASSERT_EQ(handle->effect->SetDepth(&source, &mask), kOk);
+
+  // The depth plane fits as it is; only the subject of another format needs memory.
+  const TestImage packed(kSize, FMT_PACKED24);
+  Shortage shortage(Resource::kMemory);
+  EXPECT_EQ(handle->effect->SetDepth(&packed, &mask), kNoMemory);
+  shortage.End();
+  EXPECT_EQ(LumaOf(Step(handle, source, mask, 0))(36, 40), 0);  // The mask's rim is skipped again.
+}
+
 TEST(Trails, NearestSamplingMakesNoNewValues) {
   const TestImage source = SpotFrame(kSize, kSpot);
   const OwnedGlimora handle = Shifting({60, 1, 1});
