@@ -104,7 +104,8 @@ void GLIMORA_GetVersion(LuvoVersion* out);
 
 // Replaces the effect, unless it is of that mode already. After kUnsupported, kNoMemory or a
 // failure to reach an OpenCL device there is no effect. One whose kernel did not build stays
-// selected, and repeats that error for every frame.
+// selected, and repeats that error for every frame. An effect whose worker threads cannot start
+// does all its work on the caller's thread.
 [[nodiscard]] Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode);
 
 // `block` is the parameter block of the selected mode. It is copied.

@@ -23,7 +23,8 @@ class GlimoraEffect {
   GlimoraEffect(const GlimoraEffect&) = delete;
   virtual ~GlimoraEffect() = default;
 
-  // False when memory or threads ran out in the constructor.
+  // False when memory or threads ran out in the constructor. The effect then works on the caller's
+  // thread alone.
   bool HasPool() const { return pool_ != nullptr; }
 
   // An effect answers kUnsupported to those of these that it does not replace.

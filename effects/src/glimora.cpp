@@ -32,7 +32,7 @@ Status Select(GlimoraHandle& handle) {
   if (status != kOk) return status;
 
   HeapOwned<Effect> effect = MakeOwned<Effect, HeapMemory>();
-  if (!effect || !effect->HasPool()) return kNoMemory;
+  if (!effect) return kNoMemory;
   if constexpr (kUsesOpenCl) status = effect->Init(handle.clEnv.get());
   if (status != kNoMemory) handle.effect = std::move(effect);
   return status;

@@ -87,8 +87,9 @@ TEST_F(LightSpotBridges, DeliverThePlainFrameInAShortageAndRecover) {
       const int32_t result = instance.Process(frame, frame, out);
       struck = shortage.struck();
       shortage.End();
-      EXPECT_EQ(result, struck ? LUVO_NO_MEMORY : LUVO_OK) << request;
-      EXPECT_TRUE(ImagesMatch(out, struck ? frame : expected)) << request;
+      const bool failed = struck && resource == Resource::kMemory;  // Threads only share work out.
+      EXPECT_EQ(result, failed ? LUVO_NO_MEMORY : LUVO_OK) << request;
+      EXPECT_TRUE(ImagesMatch(out, failed ? frame : expected)) << request;
 
       EXPECT_EQ(instance.Process(frame, frame, out), LUVO_OK) << request;
       EXPECT_TRUE(ImagesMatch(out, expected)) << request;

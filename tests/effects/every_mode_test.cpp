@@ -1,5 +1,6 @@
 #include "cpu_effects.h"
 #include "support/opencl.h"
+#include "support/resources.h"
 
 namespace luvolens::test {
 namespace {
@@ -28,7 +29,7 @@ void ExpectRenders(const OwnedGlimora& handle, int32_t mode, const Param& param)
   EXPECT_FALSE(PlanesMatch(farPart(result), farPart(source)));
 }
 
-TEST(EveryCpuMode, IsSelectedThroughTheHandleAndRenders) {
+void ExpectEveryCpuModeRenders() {
   const OwnedGlimora handle = GLIMORA_Init();
   ExpectRenders(handle, 1, GlimoraRotateScaleTrailParam{24, 40, 5, 1.02f, 1});
   ExpectRenders(handle, 2, GlimoraShiftTrailParam{30, 4, 1});
@@ -37,15 +38,32 @@ TEST(EveryCpuMode, IsSelectedThroughTheHandleAndRenders) {
   ExpectRenders(handle, 21, GlimoraSpinParam{24, 40, 10});
 }
 
-using EveryOpenClMode = OpenClTest;
-
-TEST_F(EveryOpenClMode, IsSelectedThroughTheHandleAndRenders) {
+void ExpectEveryOpenClModeRenders() {
   const OwnedGlimora handle = GLIMORA_Init();
   ExpectRenders(handle, 31, GlimoraSpinParam{24, 40, 10});
   ExpectRenders(handle, 32, GlimoraZoomBlurParam{24, 40, 20});
   ExpectRenders(handle, 41, GlimoraSpinParam{24, 40, 10});
   ExpectRenders(handle, 42, GlimoraZoomParam{24, 40, 20, 1});
   ExpectRenders(handle, 51, GlimoraSpinParam{24, 40, 10});
+}
+
+TEST(EveryCpuMode, IsSelectedThroughTheHandleAndRenders) { ExpectEveryCpuModeRenders(); }
+
+// Its strips then run on the caller's thread.
+TEST(EveryCpuMode, RendersWhenNoWorkerThreadStarts) {
+  const Shortage shortage(Resource::kThreads);
+  ExpectEveryCpuModeRenders();
+  EXPECT_TRUE(shortage.struck());
+}
+
+using EveryOpenClMode = OpenClTest;
+
+TEST_F(EveryOpenClMode, IsSelectedThroughTheHandleAndRenders) { ExpectEveryOpenClModeRenders(); }
+
+TEST_F(EveryOpenClMode, RendersWhenNoWorkerThreadStarts) {
+  const Shortage shortage(Resource::kThreads);
+  ExpectEveryOpenClModeRenders();
+  EXPECT_TRUE(shortage.struck());
 }
 
 }  // namespace

@@ -410,6 +410,7 @@ TEST(Trails, EveryShortageOfMemoryIsReported) {
     const OwnedGlimora handle = GLIMORA_Init();
     if (GLIMORA_SetEffectMode(handle.get(), GLIMORA_EFFECT_SPIRAL_TRAIL) != kOk) return;
     GlimoraEffect& effect = *handle->effect;
+    if (!effect.HasPool()) return;  // Which is no failure: the effect then runs on one thread.
     Status status = effect.SetParam(&param);
     if (status == kOk) status = effect.SetMask(&source, &mask, 0);
     if (status == kOk) status = effect.SetDepth(&source, &mask);
