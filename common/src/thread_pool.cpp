@@ -42,7 +42,7 @@ void ReportDone(ThreadPool& pool, int32_t id) {
   {
     const std::lock_guard lock(pool.doneMutex);
     if (pool.doneIds.full()) {
-      std::puts("Task lost");
+      std::fputs("Task lost", stdout);  // Without a line ending: logs are searched for these bytes.
     } else {
       pool.doneIds.Push(id);
     }

@@ -87,7 +87,7 @@ TEST(ThreadPool, RefusesThe33rdTaskAndReportsThe33rdUnclaimedId) {
   busy.Release();
   while (runs < 32) std::this_thread::yield();
   busy.pool.reset();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Task lost\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Task lost");
 }
 
 TEST(ThreadPool, DestroyFinishesTheRunningTaskAndDropsTheQueued) {
