@@ -71,9 +71,11 @@ bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main, co
 // images are well formed; `out` has the shape of `main` and may share its planes. The blur level
 // counts from 0 to 100, and the faces are those of Engine_SetFaces.
 //
-// The first frame sets everything up. kBadArgument (a format, or a calibration that yields no maps)
-// and kNoMemory leave `out` untouched, and the next frame tries again. Otherwise the result is a
-// LUVO_STATUS_..., or that of the depth run taken over last.
+// A frame of a format that refocus does not take, or of another shape than the first, gives
+// kBadArgument and leaves everything untouched, whatever the scene. The first frame sets everything
+// up. kBadArgument (a calibration that yields no maps) and kNoMemory leave `out` untouched, and the
+// next frame tries again. Otherwise the result is a LUVO_STATUS_..., or that of the depth run taken
+// over last.
 [[nodiscard]] Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main,
                                          const ImageDesc& aux, ImageDesc& out,
                                          const RefocusParam& param);

@@ -47,10 +47,12 @@ Status RenderWithDepth(EngineContext& engine, const ImageDesc& main, ImageDesc& 
   return direct ? kOk : Engine_ZoomImage(&engine, renderer.result, out, engine.zoom);
 }
 
+bool AcceptsFormats(const ImageDesc& main, const ImageDesc& aux) {
+  return IsMainFormat(main.format) && (IsMainFormat(aux.format) || aux.format == FMT_GRAY);
+}
+
 Status RunFrame(EngineContext& engine, const ImageDesc& main, const ImageDesc& aux, ImageDesc& out,
                 const RefocusParam& param) {
-  if (!IsMainFormat(main.format)) return kBadArgument;
-  if (!IsMainFormat(aux.format) && aux.format != FMT_GRAY) return kBadArgument;
   if (!engine.refocus) {
     if (const Status status = SetUp(engine, main, aux, param.trigger); status != kOk) return status;
   }
@@ -91,7 +93,8 @@ bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main,
 
 Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main, const ImageDesc& aux,
                            ImageDesc& out, const RefocusParam& param) {
-  if (!Engine_AcceptsShapes(engine, main, aux)) return kBadArgument;
+  // A refused frame is no news about the scene.
+  if (!Engine_AcceptsShapes(engine, main, aux) || !AcceptsFormats(main, aux)) return kBadArgument;
   const Status stepCode = RunFrame(*engine, main, aux, out, param);
   return engine->refocus ? FrameStatus(engine->refocus->feed, stepCode) : stepCode;
 }

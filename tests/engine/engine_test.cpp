@@ -64,16 +64,19 @@ TEST(Engine, KeepsItsOwnCopyOfTheFirst16Faces) {
   EXPECT_EQ(engine->faces.list().rect(15), (Rect{7, 7, 7, 7}));
 }
 
+// Asks for no depth.
+constexpr RefocusParam kUnflagged = {.focusX = 5,
+                                     .focusY = 5,
+                                     .blurLevel = 100,
+                                     .trigger = 0,
+                                     .faceRects = nullptr,
+                                     .faceInfo = nullptr,
+                                     .faceCount = 0};
+
 TEST(Engine, ADepthOfOneLevelDeliversTheFrameWithoutTheZoom) {
   const OwnedEngine engine = Engine_Create();
   const TestImage main = NoiseImage({48, 32}, FMT_NV21);
-  const RefocusParam param = {.focusX = 5,
-                              .focusY = 5,
-                              .blurLevel = 100,
-                              .trigger = 0,
-                              .faceRects = nullptr,
-                              .faceInfo = nullptr,
-                              .faceCount = 0};
+  const RefocusParam& param = kUnflagged;
   TestImage out(SizeOf(main), FMT_NV21);
   Engine_SetZoom(engine.get(), 2);
   ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), kOk);
@@ -85,6 +88,24 @@ TEST(Engine, ADepthOfOneLevelDeliversTheFrameWithoutTheZoom) {
   feed.depthValid = true;
   ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), kOk);
   EXPECT_TRUE(ImagesMatch(out, main));
+}
+
+TEST(Engine, RefusesAFormatOfTheSameLayoutWhateverTheScene) {
+  const OwnedEngine engine = Engine_Create();
+  const TestImage frame = NoiseImage({48, 32}, FMT_YUV420P);
+  TestImage out(SizeOf(frame), FMT_YUV420P);
+  ASSERT_EQ(Engine_ProcessFrame(engine.get(), frame, frame, out, kUnflagged), kOk);
+  engine->refocus->feed.installed.spreadClass = kSpreadFlat;
+
+  ImageDesc alias = frame;
+  alias.format = kFormatYuv420PAlias;
+  const std::pair<const ImageDesc*, const ImageDesc*> cases[] = {{&alias, &frame},
+                                                                 {&frame, &alias}};
+  for (const auto& [main, aux] : cases) {
+    TestImage untouched(SizeOf(frame), FMT_YUV420P);
+    EXPECT_EQ(Engine_ProcessFrame(engine.get(), *main, *aux, untouched, kUnflagged), kBadArgument);
+    EXPECT_TRUE(IsUnwritten(untouched));
+  }
 }
 
 TEST(EngineImages, CopyTakesWhatBothImagesHave) {
