@@ -5,11 +5,12 @@
 namespace luvolens {
 
 Status Engine_AllocImage(Size size, uint32_t format, OwnedImage& image) {
-  ImageDesc_Free(&image);
+  const bool handled = IsEngineFormat(format);
+  if (handled) ImageDesc_Free(&image);
   image.format = format;
   image.width = size.width;
   image.height = size.height;
-  if (!IsEngineFormat(format)) return kOk;
+  if (!handled) return kOk;
   return ImageDesc_Alloc(&image, /*alignment=*/0) > 0 ? kOk : kNoMemory;
 }
 
@@ -37,6 +38,7 @@ void Engine_ApplyTable(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
 }
 
 void RepeatEdges(Plane<uint8_t> plane, Size written, int channels) {
+  if (written.width < channels || written.height < 1) return;  // No pixel to repeat.
   for (int x = written.width; x < plane.width(); ++x) {
     for (int y = 0; y < written.height; ++y) plane(x, y) = plane(x - channels, y);
   }

@@ -22,8 +22,8 @@ constexpr bool IsEngineFormat(uint32_t format) {
          format == kFormatYuv420PAlias;
 }
 
-// Replaces `image` by one without row padding, whose pixels are not set. It has its format and size
-// in any case, but no planes after kNoMemory or for a format that the engine does not handle.
+// Replaces `image` by one without row padding, whose pixels are not set; no planes after kNoMemory.
+// A format that the engine does not handle takes only the format and size, and keeps the planes.
 [[nodiscard]] Status Engine_AllocImage(Size size, uint32_t format, OwnedImage& image);
 
 // Copies between images of one size and plane layout, or the luma alone when either is FMT_GRAY. A
@@ -36,7 +36,8 @@ void Engine_ApplyTable(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
                        const ByteTable& table);
 
 // Completes a plane of which the top left `written` bytes are set, by repeating the last pixel of
-// each row and then the last row. Odd sizes leave such a rim, down to half a chroma pair.
+// each row and then the last row. Odd sizes leave such a rim, down to half a chroma pair. Without a
+// whole pixel written the plane stays as it is.
 void RepeatEdges(Plane<uint8_t> plane, Size written, int channels);
 
 }  // namespace luvolens

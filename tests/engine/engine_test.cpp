@@ -108,6 +108,28 @@ TEST(Engine, RefusesAFormatOfTheSameLayoutWhateverTheScene) {
   }
 }
 
+TEST(EngineImages, AFormatThatItDoesNotHandleKeepsThePlanes) {
+  OwnedImage image;
+  ASSERT_EQ(Engine_AllocImage({11, 7}, FMT_GRAY, image), kOk);
+  const uint8_t* block = image.plane[0];
+  EXPECT_EQ(Engine_AllocImage({5, 3}, FMT_BGR24, image), kOk);
+  EXPECT_EQ(image.plane[0], block);
+  EXPECT_EQ(image.format, FMT_BGR24);
+  EXPECT_EQ(SizeOf(image), (Size{5, 3}));
+}
+
+TEST(EngineImages, RepeatEdgesWantsAWholePixel) {
+  TestPlane<> whole(Size{4, 3});
+  FillPlane(whole, 9);
+  const Plane<uint8_t> lower = whole.Crop({0, 1}, {4, 2});
+  FillPlane(lower, 1);
+  for (const Size written : {Size{0, 0}, Size{4, 0}, Size{1, 2}}) {
+    RepeatEdges(lower, written, kPairChannels);
+    EXPECT_TRUE(PlanesMatch(whole, PlaneFrom({4, 3}, [](int, int y) { return y == 0 ? 9 : 1; })))
+        << written;
+  }
+}
+
 TEST(EngineImages, CopyTakesWhatBothImagesHave) {
   const TestImage frame = NoiseImage({11, 7}, FMT_YUV420P, 3);
   for (const uint32_t format : {FMT_YUV420P, FMT_GRAY}) {
