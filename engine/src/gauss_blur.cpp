@@ -18,7 +18,7 @@ constexpr int kMaxTapCorrection = 3;
 // Gives what rounding lost to the three middle taps, or takes what it gained, keeping the symmetry.
 void CorrectTotal(std::span<uint8_t> kernel) {
   const int missing = kTapTotal - std::accumulate(kernel.begin(), kernel.end(), 0);
-  if (std::abs(missing) > kMaxTapCorrection) return;
+  if (kernel.size() < 3 || std::abs(missing) > kMaxTapCorrection) return;
 
   const size_t centre = kernel.size() / 2;
   kernel[centre - 1] += missing / 2;
@@ -142,6 +142,7 @@ void Blur(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destinati
 }  // namespace
 
 void Engine_BuildGaussKernel(std::span<uint8_t> kernel, float sigma) {
+  if (kernel.size() % 2 == 0) return;
   const int centre = static_cast<int>(kernel.size() / 2);
   const auto weightOf = [=](int tap) {
     const int squaredDistance = (tap - centre) * (tap - centre);

@@ -16,7 +16,8 @@ namespace luvolens {
 using Kernel9 = std::array<uint8_t, 9>;
 using Kernel5 = std::array<uint8_t, 5>;
 
-// Fills up to nine taps, an odd number, so that they sum to 256; a lone centre tap stays at 255.
+// Fills up to nine taps, an odd number, so that they sum to 256; a lone centre tap stays at 255. An
+// even number of taps has no centre, and is left as it is.
 void Engine_BuildGaussKernel(std::span<uint8_t> kernel, float sigma);
 
 // The size of the row buffer that both filters need for planes `width` bytes wide.

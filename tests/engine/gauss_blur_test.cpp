@@ -45,5 +45,15 @@ TEST(GaussBlur, EqualsThePlainRule) {
   }
 }
 
+TEST(GaussBlur, AKernelWithoutNeighboursOrCentreStaysInItsSpan) {
+  std::vector<uint8_t> lone(1);
+  Engine_BuildGaussKernel(lone, 1);
+  EXPECT_EQ(lone, std::vector<uint8_t>{255});
+
+  std::vector<uint8_t> even(4, kUnwritten);
+  Engine_BuildGaussKernel(even, 1);
+  EXPECT_EQ(even, std::vector<uint8_t>(4, kUnwritten));
+}
+
 }  // namespace
 }  // namespace luvolens::test
