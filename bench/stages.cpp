@@ -65,8 +65,9 @@ void RegisterRenderStages() {
     const DepthResult& depth = s.feed().installed;
     const BlurRange range =
         PlanBlurRange(depth.dispRange.high, depth.dispRange, depth.minRange, s.engine().blur);
-    UpdateBlurMap(s.pool, LumaOf(depth.depthImage), range, kMaxBlurLevel, s.engine().blur,
-                  s.renderer.maps);
+    // The renderer was allocated for this radius, so nothing is left to fail.
+    static_cast<void>(UpdateBlurMap(s.pool, LumaOf(depth.depthImage), range, kMaxBlurLevel,
+                                    s.engine().blur, s.renderer.maps));
   });
   TimeStage("Render/Halve", [](Stages& s) { Engine_BuildPyramid(s.pool, s.main, s.pyramid); });
   TimeStage("Render/Blur",

@@ -1,5 +1,6 @@
 #include "engine/src/blur_map.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/box_filter.h"
@@ -20,6 +21,13 @@ void EnlargeMap(ThreadPool* pool, BlurMaps& maps) {
   }
 }
 
+// Room for the running sums of every stripe, for rows `width` long and the given radius.
+bool ReserveBoxSums(int width, int radius, OwnedPlane<uint32_t>& sums) {
+  const int count = BoxFilterSumCount(width, radius);
+  if (sums.width() < count) sums = OwnedPlane<uint32_t>::Allocate({count, kEngineStripes});
+  return static_cast<bool>(sums);
+}
+
 void RememberCurrentMap(BlurMaps& maps) {
   std::swap(maps.mapCurrent, maps.mapPrevious);
   maps.previousMapValid = true;
@@ -34,29 +42,36 @@ Status AllocateBlurMaps(Size depthSize, Size halfSize, const BlurSettings& setti
     if (!*map) return kNoMemory;
   }
   maps.halfMap = OwnedPlane<uint8_t>::Allocate(halfSize);
-  maps.boxSums = OwnedPlane<uint32_t>::Allocate(
-      {BoxFilterSumCount(depthSize.width, settings.mapFilterRadius), kEngineStripes});
-  if (!maps.halfMap || !maps.boxSums) return kNoMemory;
+  const int radius = std::max(settings.mapFilterRadius, kAmountFilterRadius);
+  if (!maps.halfMap || !ReserveBoxSums(depthSize.width, radius, maps.boxSums)) return kNoMemory;
   return Engine_BuildResizeTable(depthSize, 1, halfSize, kEngineStripes, maps.mapResize);
 }
 
-void Engine_BoxFilter(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination,
-                      int radius, Plane<uint32_t> sums) {
+Status Engine_BoxFilter(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination,
+                        int radius, OwnedPlane<uint32_t>& sums) {
+  if (radius < 0) return kBadArgument;
+  if (!ReserveBoxSums(source.width(), radius, sums)) return kNoMemory;
   BoxFilterInStripes(pool, source, destination, radius, sums);
+  return kOk;
 }
 
-void UpdateBlurMap(ThreadPool* pool, ConstPlane<uint8_t> depth, const BlurRange& range,
-                   int blurLevel, const BlurSettings& settings, BlurMaps& maps) {
+Status UpdateBlurMap(ThreadPool* pool, ConstPlane<uint8_t> depth, const BlurRange& range,
+                     int blurLevel, const BlurSettings& settings, BlurMaps& maps) {
   const ByteTable blurTable = BuildBlurTable(range.widest(), blurLevel, settings);
   Engine_BuildBlurAmountMap(depth, maps.amountMap, range, settings);
-  Engine_BoxFilter(pool, maps.amountMap, maps.amountFiltered, kAmountFilterRadius, maps.boxSums);
+  Status status =
+      Engine_BoxFilter(pool, maps.amountMap, maps.amountFiltered, kAmountFilterRadius, maps.boxSums);
+  if (status != kOk) return status;
   Engine_ApplyTable(maps.amountFiltered, maps.amountMap, blurTable);
-  Engine_BoxFilter(pool, maps.amountMap, maps.mapCurrent, settings.mapFilterRadius, maps.boxSums);
+  status = Engine_BoxFilter(pool, maps.amountMap, maps.mapCurrent, settings.mapFilterRadius,
+                            maps.boxSums);
+  if (status != kOk) return status;
   if (maps.previousMapValid) {
     Engine_TemporalBlend(maps.mapCurrent, maps.mapPrevious, settings.temporalWeight);
   }
   EnlargeMap(pool, maps);
   RememberCurrentMap(maps);
+  return kOk;
 }
 
 void RememberSharpFrame(BlurMaps& maps) {

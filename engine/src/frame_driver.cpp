@@ -42,9 +42,10 @@ Status RenderWithDepth(EngineContext& engine, const ImageDesc& main, ImageDesc& 
   }
 
   const bool direct = engine.zoom == kMinZoom && !SharePlanes(main, out);
-  RenderBlur(engine.stripePool.get(), main, {depth, range, blurLevel}, engine.blur, renderer,
-             direct ? out : renderer.result);
-  return direct ? kOk : Engine_ZoomImage(&engine, renderer.result, out, engine.zoom);
+  const Status status = RenderBlur(engine.stripePool.get(), main, {depth, range, blurLevel},
+                                   engine.blur, renderer, direct ? out : renderer.result);
+  if (status != kOk || direct) return status;
+  return Engine_ZoomImage(&engine, renderer.result, out, engine.zoom);
 }
 
 bool AcceptsFormats(const ImageDesc& main, const ImageDesc& aux) {

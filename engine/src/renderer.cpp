@@ -22,18 +22,21 @@ Status AllocateRenderer(const ImageDesc& main, Size depthSize, const BlurSetting
   return allocated ? kOk : kNoMemory;
 }
 
-void RenderBlur(ThreadPool* pool, const ImageDesc& main, const BlurOrder& order,
-                const BlurSettings& settings, Renderer& renderer, ImageDesc& target) {
+Status RenderBlur(ThreadPool* pool, const ImageDesc& main, const BlurOrder& order,
+                  const BlurSettings& settings, Renderer& renderer, ImageDesc& target) {
   Pyramid& pyramid = renderer.pyramid;
   const ConstPlane<uint8_t> halfMap = renderer.maps.halfMap;
   const int sharpWeight = std::min(order.range.widest() / kRangePerSharpWeight, kMaxSharpWeight);
 
-  UpdateBlurMap(pool, order.depth, order.range, order.blurLevel, settings, renderer.maps);
+  const Status status =
+      UpdateBlurMap(pool, order.depth, order.range, order.blurLevel, settings, renderer.maps);
+  if (status != kOk) return status;
   Engine_BuildPyramid(pool, main, pyramid);
   Engine_BlurPyramid(pool, renderer.kernels, pyramid);
   Engine_BlendLevelsLuma(pool, pyramid.halfLevel, pyramid.halfBlurred, pyramid.halfBlend, halfMap);
   Engine_UpsampleResult(pool, pyramid, target);
   Engine_RestoreSharp(pool, LumaOf(main), halfMap, sharpWeight, LumaOf(target));
+  return kOk;
 }
 
 }  // namespace luvolens

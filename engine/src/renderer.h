@@ -26,8 +26,10 @@ struct BlurOrder {
   int blurLevel;    // 1 to kMaxBlurLevel.
 };
 
-// `target` has the shape of `main`, and planes of its own.
-void RenderBlur(ThreadPool* pool, const ImageDesc& main, const BlurOrder& order,
-                const BlurSettings& settings, Renderer& renderer, ImageDesc& target);
+// `target` has the shape of `main`, and planes of its own. kNoMemory as for UpdateBlurMap, with
+// `target` untouched.
+[[nodiscard]] Status RenderBlur(ThreadPool* pool, const ImageDesc& main, const BlurOrder& order,
+                                const BlurSettings& settings, Renderer& renderer,
+                                ImageDesc& target);
 
 }  // namespace luvolens

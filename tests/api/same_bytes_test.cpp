@@ -37,7 +37,8 @@ TEST(SameBytes, FromBlurringAndZooming) {
 
   TestImage out(SizeOf(main), FMT_NV21);
   for (const int focus : {60, 120}) {
-    RenderBlur(nullptr, main, {depth, {focus, 90, 40}, 100}, settings, renderer, out);
+    ASSERT_EQ(RenderBlur(nullptr, main, {depth, {focus, 90, 40}, 100}, settings, renderer, out),
+              kOk);
   }
   ASSERT_EQ(Engine_ZoomImage(Engine_Create().get(), out, out, 1.3f), kOk);
   EXPECT_EQ(DigestOf(PlaneOf(out, 0)), 3368282136u);

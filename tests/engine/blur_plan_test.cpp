@@ -2,8 +2,10 @@
 
 #include <numeric>
 
+#include "common/box_filter.h"
 #include "engine/src/blur_map.h"
 #include "support/images.h"
+#include "support/resources.h"
 
 namespace luvolens::test {
 namespace {
@@ -96,7 +98,7 @@ TEST(BlurMap, FadesInAfterASharpFrameAtAnyHalfSize) {
     BlurMaps maps;
     ASSERT_EQ(AllocateBlurMaps(depth.size(), half, settings, maps), kOk);
     const auto nextMapIs = [&](int weight) {
-      UpdateBlurMap(nullptr, depth, {100, 100, 0}, 100, settings, maps);
+      EXPECT_EQ(UpdateBlurMap(nullptr, depth, {100, 100, 0}, 100, settings, maps), kOk);
       return PlanesMatch(maps.halfMap, PlaneFrom(half, [=](int, int) { return weight; }));
     };
     EXPECT_TRUE(nextMapIs(255));
@@ -104,6 +106,24 @@ TEST(BlurMap, FadesInAfterASharpFrameAtAnyHalfSize) {
     EXPECT_TRUE(nextMapIs(76));
     EXPECT_TRUE(nextMapIs(129));
   }
+}
+
+TEST(BlurMap, TheBoxFilterMakesRoomForItsRadiusOrLeavesTheMapAlone) {
+  const TestPlane<> source = NoisePlane({30, 20});
+  const OwnedPool pool = ThreadPool_Create(kDefaultMemoryHandle, 3);
+  auto sums = OwnedPlane<uint32_t>::Allocate({BoxFilterSumCount(30, 1), kEngineStripes});
+  const TestPlane<> filtered(source.size());
+  ASSERT_EQ(Engine_BoxFilter(pool.get(), source, filtered, 5, sums), kOk);
+  const TestPlane<uint32_t> ample(Size{BoxFilterSumCount(30, 5), 1});
+  const TestPlane<> expected(source.size());
+  BoxFilterInStripes(nullptr, source, expected, 5, ample);
+  EXPECT_TRUE(PlanesMatch(filtered, expected));
+
+  const TestPlane<> untouched(source.size());
+  EXPECT_EQ(Engine_BoxFilter(pool.get(), source, untouched, -1, sums), kBadArgument);
+  const Shortage shortage(Resource::kMemory);
+  EXPECT_EQ(Engine_BoxFilter(pool.get(), source, untouched, 9, sums), kNoMemory);
+  EXPECT_TRUE(PlanesMatch(untouched, PlaneFrom(source.size(), [](int, int) { return kUnwritten; })));
 }
 
 }  // namespace
