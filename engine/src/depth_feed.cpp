@@ -108,7 +108,15 @@ bool AdvanceDepthFeed(DepthFeed& feed, const ImageDesc& main, const ImageDesc& a
   feed.task.requestFocus = {param.focusX, param.focusY};
   KELVANE_SetFaces(*feed.stereoContext, faces);
   feed.idle.store(false, std::memory_order_relaxed);
-  feed.pendingTask = ThreadPool_Post(feed.depthPool, Engine_RunDepthTask, &feed);
+  const int32_t id = ThreadPool_Post(feed.depthPool, Engine_RunDepthTask, &feed);
+  if (id >= 0) {
+    feed.pendingTask = id;
+  } else {
+    // As a run that found no memory: the next flagged frame reports it and posts again.
+    feed.task.taskCode = kNoMemory;
+    feed.task.resultReady = false;
+    feed.idle.store(true, std::memory_order_relaxed);
+  }
   return installedFirst;
 }
 

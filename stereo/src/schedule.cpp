@@ -79,7 +79,14 @@ void PostTask(KelvaneContext& context, Frames frames, float blendWeight) {
   task.snapshot = {blendWeight, context.rectification.dmin, context.rectification.dmax, motion.x,
                    motion.y};
   task.taskState.store(TaskState::kPending, std::memory_order_relaxed);
-  schedule.pendingTaskId = ThreadPool_Post(context.pool.get(), KELVANE_DepthMapTask, &task);
+  const int32_t id = ThreadPool_Post(context.pool.get(), KELVANE_DepthMapTask, &task);
+  if (id >= 0) {
+    schedule.pendingTaskId = id;
+  } else {
+    // As a run that found no memory, which the next call reports before it posts again.
+    task.outcome = TaskOutcome::kOutOfMemory;
+    task.taskState.store(TaskState::kFinished, std::memory_order_relaxed);
+  }
 }
 
 // Of a task that has finished. A failure that another rectification may cure asks for one.

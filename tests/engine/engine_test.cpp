@@ -1,9 +1,11 @@
 #include "engine/engine.h"
 
 #include <cmath>
+#include <thread>
 
 #include "engine/src/engine_context.h"
 #include "support/images.h"
+#include "support/jammed_pool.h"
 
 namespace luvolens::test {
 namespace {
@@ -106,6 +108,24 @@ TEST(Engine, RefusesAFormatOfTheSameLayoutWhateverTheScene) {
     EXPECT_EQ(Engine_ProcessFrame(engine.get(), *main, *aux, untouched, kUnflagged), kBadArgument);
     EXPECT_TRUE(IsUnwritten(untouched));
   }
+}
+
+TEST(Engine, ADepthRunThatCannotBePostedFailsForWantOfMemory) {
+  const OwnedEngine engine = Engine_Create();
+  const TestImage main = NoiseImage({48, 32}, FMT_NV21);
+  TestImage out(SizeOf(main), FMT_NV21);
+  RefocusParam flagged = kUnflagged;
+  flagged.trigger = 1;
+  {
+    const JammedPool jam(engine->depthPool.get());
+    ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, flagged), kOk);
+    EXPECT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, flagged), kNoMemory);
+  }
+  const DepthFeed& feed = engine->refocus->feed;
+  EXPECT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, flagged), kNoMemory);
+  EXPECT_NE(feed.pendingTask, DepthFeed::kNoTask);
+  while (!feed.idle) std::this_thread::yield();
+  EXPECT_NE(Engine_ProcessFrame(engine.get(), main, main, out, flagged), kNoMemory);
 }
 
 TEST(EngineImages, AFormatThatItDoesNotHandleKeepsThePlanes) {

@@ -8,6 +8,7 @@
 #include "scenes/stereo_scene.h"
 #include "stereo/src/rectification_update.h"
 #include "support/images.h"
+#include "support/jammed_pool.h"
 #include "support/resources.h"
 
 namespace luvolens::test {
@@ -206,6 +207,25 @@ TEST(Kelvane, NeverAdoptsARunThatMadeNoMap) {
   rig.context->rectification.levels = kMinLevels - 1;
   EXPECT_EQ(rig.Process(), kKelvaneNotRectified);
   EXPECT_TRUE(rig.context->rectification.needRectify);
+}
+
+TEST(Kelvane, ARunThatCannotBePostedFailsForWantOfMemory) {
+  Rig rig;
+  {
+    const JammedPool jam(rig.context->pool.get());
+    EXPECT_EQ(rig.Process(), kKelvaneNoMemory);
+    EXPECT_TRUE(IsPlaceholder(rig.map()));
+  }
+  ASSERT_EQ(rig.Process(), kOk);
+  ASSERT_EQ(rig.Process(), kOk);
+  WaitForPendingTask(*rig.context);
+  {
+    const JammedPool jam(rig.context->pool.get());
+    EXPECT_EQ(rig.Process(), kOk);
+  }
+  EXPECT_EQ(rig.Process(), kKelvaneNoMemory);
+  EXPECT_EQ(rig.ProcessAfterTask(), kOk);
+  EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
 }
 
 TEST(Kelvane, RefusesWhatItCannotMatch) {
