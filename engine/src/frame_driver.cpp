@@ -10,6 +10,10 @@ namespace {
 
 bool IsMainFormat(uint32_t format) { return IsTwoPlaneYuv(format) || format == FMT_YUV420P; }
 
+bool AcceptsFormats(const ImageDesc& main, const ImageDesc& aux) {
+  return IsMainFormat(main.format) && (IsMainFormat(aux.format) || aux.format == FMT_GRAY);
+}
+
 // Takes all the memory that later frames will need, or none.
 Status SetUp(EngineContext& engine, const ImageDesc& main, const ImageDesc& aux, int32_t trigger) {
   Owned<RefocusState> state = MakeOwned<RefocusState>();
@@ -46,10 +50,6 @@ Status RenderWithDepth(EngineContext& engine, const ImageDesc& main, ImageDesc& 
                                    engine.blur, renderer, direct ? out : renderer.result);
   if (status != kOk || direct) return status;
   return Engine_ZoomImage(&engine, renderer.result, out, engine.zoom);
-}
-
-bool AcceptsFormats(const ImageDesc& main, const ImageDesc& aux) {
-  return IsMainFormat(main.format) && (IsMainFormat(aux.format) || aux.format == FMT_GRAY);
 }
 
 Status RunFrame(EngineContext& engine, const ImageDesc& main, const ImageDesc& aux, ImageDesc& out,
