@@ -10,14 +10,17 @@ foreach(component IN LISTS components)
 endforeach()
 
 set(exports "${PROJECT_SOURCE_DIR}/api/exports.map")
-target_link_libraries(luvolens PRIVATE luvolens_api kelbrix android_log)
+target_link_libraries(luvolens PRIVATE luvolens_api kelbrix)
 target_link_options(luvolens PRIVATE "LINKER:--version-script=${exports}")
 if(NOT LUVOLENS_SANITIZERS)
   target_link_options(luvolens PRIVATE "LINKER:--no-undefined")
 endif()
 target_include_directories(luvolens INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
                                               $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-set_target_properties(luvolens PROPERTIES LINK_DEPENDS "${exports}" INSTALL_RPATH "$ORIGIN")
+# Off a phone the log library lies outside the linker's own folders; the installed library keeps
+# the way to it.
+set_target_properties(luvolens PROPERTIES LINK_DEPENDS "${exports}" INSTALL_RPATH "$ORIGIN"
+                                          INSTALL_RPATH_USE_LINK_PATH TRUE)
 
 include(CMakePackageConfigHelpers)
 set(package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/luvolens")

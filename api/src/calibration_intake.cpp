@@ -1,4 +1,6 @@
 // Takes the host's calibration block to the engine.
+#include <android/log.h>
+
 #include <array>
 
 #include <luvolens/luvolens.h>
@@ -6,7 +8,6 @@
 #include "api/src/context.h"
 #include "common/arithmetic.h"
 #include "engine/calibration.h"
-#include "platform/android_log.h"
 
 using namespace luvolens;
 
@@ -21,7 +22,7 @@ void Luvo_InstallDistortionCurves(LuvoContext& ctx, const DistortionCurve& left,
 // The uneven spacing is part of the line: whoever searches logs for it may rely on that.
 void LogCalibration(const CaliParams& values) {
   const auto& [tilt, shift, kL, kR, cameraL, cameraR] = values;
-  __android_log_print(kAndroidLogError, "Tovani_C",
+  __android_log_print(ANDROID_LOG_ERROR, "Tovani_C",
                       "TOV_LUVO_SetCaliData GetCalibrationData "
                       "Tilt[0]=%f,Tilt[1]=%f,Tilt[2]=%f,\t\t\t\t"
                       "Shift[0]=%f,Shift[1]=%f,Shift[2]=%f,\t\t\t\t"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -117,15 +118,20 @@ TEST(SetCaliData, LogsAndKeepsEvenAShortInvalidRecord) {
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(TOV_LUVO_SetCaliData(instance, &buffer), LUVO_OK);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "E/Tovani_C: TOV_LUVO_SetCaliData GetCalibrationData Tilt[0]=20.000000,"
-            "Tilt[1]=21.000000,Tilt[2]=22.000000,\t\t\t\tShift[0]=26.000000,Shift[1]=27.000000,"
-            "Shift[2]=28.000000,\t\t\t\tKL[0]=5.000000,KL[1]=6.000000,KL[2]=8.000000,"
-            "KL[3]=9.000000,KL[4]=7.000000,\t\t\tKR[0]=15.000000, KR[1]=16.000000, "
-            "KR[2]=18.000000, KR[3]=19.000000, KR[4]=17.000000,\t\t\tCameraL[0]=0.000000,"
-            "CameraL[1]=1.000000,CameraL[2]=2.000000,CameraL[3]=3.000000\t\t\t,"
-            "CameraR[0]=10.000000,CameraR[1]=11.000000,CameraR[2]=12.000000,"
-            "CameraR[3]=13.000000\n");
+  const std::string message =
+      "TOV_LUVO_SetCaliData GetCalibrationData Tilt[0]=20.000000,"
+      "Tilt[1]=21.000000,Tilt[2]=22.000000,\t\t\t\tShift[0]=26.000000,Shift[1]=27.000000,"
+      "Shift[2]=28.000000,\t\t\t\tKL[0]=5.000000,KL[1]=6.000000,KL[2]=8.000000,"
+      "KL[3]=9.000000,KL[4]=7.000000,\t\t\tKR[0]=15.000000, KR[1]=16.000000, "
+      "KR[2]=18.000000, KR[3]=19.000000, KR[4]=17.000000,\t\t\tCameraL[0]=0.000000,"
+      "CameraL[1]=1.000000,CameraL[2]=2.000000,CameraL[3]=3.000000\t\t\t,"
+      "CameraR[0]=10.000000,CameraR[1]=11.000000,CameraR[2]=12.000000,CameraR[3]=13.000000";
+  // Off a phone the log writes the tag and the priority, the time, the process and the thread, and
+  // then the message, on one line.
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(log.starts_with("Tovani_C E ")) << log;
+  EXPECT_TRUE(log.ends_with(" " + message + "\n")) << log;
+  EXPECT_EQ(std::ranges::count(log, '\n'), 1) << log;
   EXPECT_EQ(instance->engineContext->cameras.calibration->Shift[2], 28);
 }
 
