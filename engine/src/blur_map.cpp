@@ -59,8 +59,8 @@ Status UpdateBlurMap(ThreadPool* pool, ConstPlane<uint8_t> depth, const BlurRang
                      int blurLevel, const BlurSettings& settings, BlurMaps& maps) {
   const ByteTable blurTable = BuildBlurTable(range.widest(), blurLevel, settings);
   Engine_BuildBlurAmountMap(depth, maps.amountMap, range, settings);
-  Status status =
-      Engine_BoxFilter(pool, maps.amountMap, maps.amountFiltered, kAmountFilterRadius, maps.boxSums);
+  Status status = Engine_BoxFilter(pool, maps.amountMap, maps.amountFiltered, kAmountFilterRadius,
+                                   maps.boxSums);
   if (status != kOk) return status;
   Engine_ApplyTable(maps.amountFiltered, maps.amountMap, blurTable);
   status = Engine_BoxFilter(pool, maps.amountMap, maps.mapCurrent, settings.mapFilterRadius,

@@ -123,7 +123,8 @@ TEST(BlurMap, TheBoxFilterMakesRoomForItsRadiusOrLeavesTheMapAlone) {
   EXPECT_EQ(Engine_BoxFilter(pool.get(), source, untouched, -1, sums), kBadArgument);
   const Shortage shortage(Resource::kMemory);
   EXPECT_EQ(Engine_BoxFilter(pool.get(), source, untouched, 9, sums), kNoMemory);
-  EXPECT_TRUE(PlanesMatch(untouched, PlaneFrom(source.size(), [](int, int) { return kUnwritten; })));
+  EXPECT_TRUE(
+      PlanesMatch(untouched, PlaneFrom(source.size(), [](int, int) { return kUnwritten; })));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 namespace luvolens::test {
 
 // While it lives, every worker of the pool is held inside a task and the queue is full, so that the
-// pool refuses every post. At its end it waits for its own tasks, and leaves the pool as it found it.
-// The pool's finished tasks must all have been waited for: its ring of finished ids has no room for
+// pool refuses every post. At its end it waits for its own tasks, which leaves the pool as it was.
+// The pool's finished tasks must all have been waited for: the ring of finished ids has no room for
 // theirs beside a full queue.
 class JammedPool {
  public:
