@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "bench/workload.h"
+#include "bench/timing.h"
 
 namespace luvolens::bench {
 namespace {

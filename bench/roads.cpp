@@ -1,6 +1,6 @@
 // Whole frames and whole depth updates.
 #include "bench/counting_memory.h"
-#include "bench/workload.h"
+#include "bench/timing.h"
 
 namespace luvolens::bench {
 namespace {
@@ -32,16 +32,10 @@ void LightSpot(benchmark::State& state, int32_t mode) {
   TimeFrames(state, preview);
 }
 
-// The copies, the remaps, the motion, the task and the collection of its result.
 void DepthUpdate(benchmark::State& state) {
   Preview preview(k1080p);
-  OnlineRectification& rectification = preview.stereo().rectification;
-  rectification.dmax = rectification.dmin + kBenchLevels - 1;
-  preview.param.trigger = 1;
-  for ([[maybe_unused]] auto _ : state) {
-    AdvanceDepthFeed(preview.feed(), preview.main, preview.aux, preview.param, {});
-    preview.Settle();
-  }
+  preview.SearchBenchLevels();
+  for ([[maybe_unused]] auto _ : state) preview.UpdateDepth();
 }
 
 }  // namespace

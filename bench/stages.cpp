@@ -1,5 +1,5 @@
 // The steps of a 1080p frame and of its depth, one by one, on what a preview has left behind.
-#include "bench/workload.h"
+#include "bench/timing.h"
 #include "engine/src/blend.h"
 #include "stereo/depth_map_estimator/src/bilateral_solver.h"
 #include "stereo/depth_map_estimator/src/census.h"
@@ -17,7 +17,7 @@ namespace {
 // The inputs of every stage. Stages that work in place are given a fresh copy of the map.
 struct Stages : Preview {
   Stages() : Preview(k1080p) {
-    task.snapshot.dmax = task.snapshot.dmin + kBenchLevels - 1;
+    SearchBenchLevels();
     DownScale_Area(task.taskGrayL, coarseGray, task.coarseFactorX, 1);
     std::ranges::fill(weights.span(), 0.5f);
     Describe();

@@ -1,7 +1,6 @@
-// What the library and its peers are timed on: previews of one generated scene.
+// What the library and its peers are measured on: previews of one generated scene.
 #pragma once
 
-#include <benchmark/benchmark.h>
 #include <luvolens/luvolens.h>
 
 #include "api/src/context.h"
@@ -17,6 +16,11 @@ inline constexpr Size k12Megapixels = {4000, 3000};
 // The depth task and its peer search this many disparities.
 inline constexpr int kBenchLevels = 48;
 
+// The views of the scene are rendered on first use, which takes seconds, or read from the files
+// that WriteViews leaves in a folder, which spares an emulated processor that time.
+void ReadViewsFrom(const char* folder);
+void WriteViews(Size size, const char* folder);
+
 // An instance that has found the depth of its NV21 frames and is idle.
 class Preview {
  public:
@@ -25,6 +29,14 @@ class Preview {
   ~Preview() { TOV_LUVO_Uninit(&ctx); }
 
   int32_t ShowFrame() { return TOV_LUVO_Process(ctx, &main, &aux, &out, &param); }
+
+  // Narrows the depth search to kBenchLevels levels: of the last task, to run it again, and of the
+  // updates to come.
+  void SearchBenchLevels();
+
+  // One whole depth update: the copies, the remaps, the motion, the task and the collection of its
+  // result.
+  void UpdateDepth();
 
   // Sleeps until the instance's threads have finished.
   void Settle();
@@ -39,15 +51,5 @@ class Preview {
   LuvoContext* ctx = nullptr;
   RefocusParam param = {};  // The trigger is clear.
 };
-
-// Registers work that is timed by the clock, in milliseconds.
-template <typename Work>
-benchmark::internal::Benchmark* Time(const char* name, Work work) {
-  return benchmark::RegisterBenchmark(name, work)->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-
-void RegisterRoads();
-void RegisterStages();
-void RegisterPeers();
 
 }  // namespace luvolens::bench
