@@ -66,6 +66,13 @@ HWY_INLINE void StoreNarrowed(U16x8 v, uint8_t* bytes) {
   hn::StoreU(hn::DemoteTo(kU8x8, hn::BitCast(kI16x8, v)), kU8x8, bytes);
 }
 
+// Each lane becomes the sum of itself and the lanes before it, modulo 2^16.
+HWY_INLINE U16x8 RunningSums(U16x8 v) {
+  v = hn::Add(v, hn::ShiftLeftLanes<1>(kU16x8, v));
+  v = hn::Add(v, hn::ShiftLeftLanes<2>(kU16x8, v));
+  return hn::Add(v, hn::ShiftLeftLanes<4>(kU16x8, v));
+}
+
 // Lanes below 2^31 as floats.
 HWY_INLINE F32x4 ToFloats(U32x4 v) { return hn::ConvertTo(kF32x4, hn::BitCast(kI32x4, v)); }
 

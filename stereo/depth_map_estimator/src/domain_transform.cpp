@@ -17,8 +17,6 @@ namespace {
 // Samples lie at least 1 apart in the domain, so a window holds no more than twice this many.
 constexpr int kMaxRadius = 100;
 
-constexpr int kMaxJump = 255;
-
 constexpr int kReciprocalBits = 15;
 constexpr auto ReciprocalQ15 = [] {
   std::array<uint32_t, 2 * kMaxRadius + 1> table = {};
@@ -27,21 +25,12 @@ constexpr auto ReciprocalQ15 = [] {
 }();
 
 // A box in the domain: it reaches from `radius` before a sample to just short of `radius` after it.
+// Two neighbours lie 1 + stretch * |their difference in the guide| apart, or just beyond the box's
+// reach if that is less, which changes no window and keeps the domain short.
 struct Box {
   int radius;
-
-  // Between two neighbours, by kMaxJump plus their difference in the guide.
-  std::array<uint8_t, 2 * kMaxJump + 1> distances;
+  int stretch;
 };
-
-// Distances end just beyond the box's reach, which changes no window and keeps the domain short.
-Box MakeBox(int radius, int stretch) {
-  Box box = {.radius = radius, .distances = {}};
-  for (int jump = -kMaxJump; jump <= kMaxJump; ++jump) {
-    box.distances[kMaxJump + jump] = std::min(1 + stretch * std::abs(jump), radius + 1);
-  }
-  return box;
-}
 
 // One line at a time, laid out in the domain. The ends of a window are looked up, since searching
 // for them would take branches that no processor can predict.
@@ -51,40 +40,70 @@ struct LineDomain {
   Buffer<uint8_t> ranks;   // At each position: how many samples lie before it, modulo 256.
 };
 
-constexpr int kRankStride = 32;
+constexpr int kRankStride = 16;
 
 // May write up to kRankStride - 1 ranks more than `count`, which is at least 1.
 HWY_INLINE void FillRanks(uint8_t* ranks, size_t count, U8x16 rank) {
   const uint8_t* end = ranks + count;
   do {
     hn::StoreU(rank, kU8x16, ranks);
-    hn::StoreU(rank, kU8x16, ranks + 16);
     ranks += kRankStride;
   } while (ranks < end);
 }
 
-void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
-                LineDomain& domain) {
+constexpr int kLanes = 8;
+
+// Where each sample's box starts, and the sums of the samples before each one: running sums, eight
+// samples at a time. Neither ever exceeds kLanes * 255 within a vector.
+void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
+                 LineDomain& domain) {
   int32_t* starts = domain.starts.data();
   uint32_t* sums = domain.sums.data();
-  uint8_t* ranks = domain.ranks.data();
+  const int last = std::ssize(guide) - 1;
+  const U16x8 stretch = hn::Set(kU16x8, box.stretch);
+  const U16x8 one = hn::Set(kU16x8, 1);
+  const U16x8 reach = hn::Set(kU16x8, box.radius + 1);
 
-  U8x16 rank = hn::Zero(kU8x16);
-  const size_t radius = box.radius;
-  size_t position = radius;
-  uint32_t sum = sums[0] = 0;
-  const auto place = [&](size_t i, size_t distanceToNext) {
-    starts[i] = position - radius;
-    sums[i + 1] = sum += samples[i];
-    rank = hn::Add(rank, hn::Set(kU8x16, 1));
-    FillRanks(ranks + position + 1, distanceToNext, rank);
-    position += distanceToNext;
-  };
+  U32x4 start = hn::Zero(kU32x4);
+  U32x4 sum = hn::Zero(kU32x4);
+  starts[0] = sums[0] = 0;
+  int i = 0;
+  for (; i + kLanes <= last; i += kLanes) {
+    const U16x8 jumps = AbsoluteDifference(LoadWidened(&guide[i + 1]), LoadWidened(&guide[i]));
+    const U16x8 distances = hn::Min(hn::Add(hn::Mul(jumps, stretch), one), reach);
+    const U16x8 runningStarts = RunningSums(distances);
+    const U32x4 lowStarts = hn::Add(start, WidenLow(runningStarts));
+    start = hn::Add(start, WidenHigh(runningStarts));
+    hn::StoreU(hn::BitCast(kI32x4, lowStarts), kI32x4, starts + i + 1);
+    hn::StoreU(hn::BitCast(kI32x4, start), kI32x4, starts + i + 1 + kLanes / 2);
+    start = hn::Broadcast<3>(start);
 
-  FillRanks(ranks, position + 1, rank);
-  const size_t last = guide.size() - 1;
-  for (size_t i = 0; i < last; ++i) place(i, box.distances[kMaxJump + guide[i + 1] - guide[i]]);
-  place(last, radius);
+    const U16x8 runningSums = RunningSums(LoadWidened(samples + i));
+    hn::StoreU(hn::Add(sum, WidenLow(runningSums)), kU32x4, sums + i + 1);
+    sum = hn::Add(sum, WidenHigh(runningSums));
+    hn::StoreU(sum, kU32x4, sums + i + 1 + kLanes / 2);
+    sum = hn::Broadcast<3>(sum);
+  }
+  for (; i < last; ++i) {
+    const int distance = 1 + box.stretch * std::abs(guide[i + 1] - guide[i]);
+    starts[i + 1] = starts[i] + std::min(distance, box.radius + 1);
+    sums[i + 1] = sums[i] + samples[i];
+  }
+  sums[last + 1] = sums[last] + samples[last];
+}
+
+void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
+                LineDomain& domain) {
+  MeasureLine(samples, guide, box, domain);
+  const int32_t* starts = domain.starts.data();
+  uint8_t* ranks = domain.ranks.data() + box.radius + 1;
+  const int last = std::ssize(guide) - 1;
+  FillRanks(domain.ranks.data(), box.radius + 1, hn::Zero(kU8x16));
+  for (int i = 0; i < last; ++i) {
+    FillRanks(ranks + starts[i], starts[i + 1] - starts[i],
+              hn::Set(kU8x16, static_cast<uint8_t>(i + 1)));
+  }
+  FillRanks(ranks + starts[last], box.radius, hn::Set(kU8x16, static_cast<uint8_t>(last + 1)));
 }
 
 // Filters each row of `source`, in the domain of the same row of `guide`, into a column of `out`.
@@ -141,7 +160,7 @@ void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeS
   for (int left = iterations - 1; left >= 0; --left) {
     const int radius = BoxRadius(spatialSigma, iterations, left);
     if (radius < 1) break;  // Such a box would not even hold its own sample.
-    const Box box = MakeBox(radius, stretch);
+    const Box box = {.radius = radius, .stretch = stretch};
     DomainTransform_BoxPass(map, rowGuide, box, domain, columns);
     DomainTransform_BoxPass(columns, columnGuide, box, domain, map);
   }

@@ -7,13 +7,6 @@
 namespace luvolens {
 namespace {
 
-// Each lane becomes the sum of itself and the lanes before it.
-U16x8 RunningSums(U16x8 v) {
-  v = hn::Add(v, hn::ShiftLeftLanes<1>(kU16x8, v));
-  v = hn::Add(v, hn::ShiftLeftLanes<2>(kU16x8, v));
-  return hn::Add(v, hn::ShiftLeftLanes<4>(kU16x8, v));
-}
-
 // `above` may be `sums` itself.
 void IntegrateRow(const uint8_t* pixels, const uint32_t* above, uint32_t* sums, int width) {
   U32x4 carried = hn::Zero(kU32x4);
