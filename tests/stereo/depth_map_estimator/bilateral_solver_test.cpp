@@ -1,10 +1,8 @@
 #include "stereo/depth_map_estimator/src/bilateral_solver.h"
 
-#include <map>
 #include <set>
 
-#include "common/arithmetic.h"
-#include "refinement_inputs.h"
+#include "plain_refinement.h"
 #include "stereo/depth_map_estimator/src/bilateral_grid.h"
 #include "stereo/depth_map_estimator/src/sparse_matrix.h"
 
@@ -28,45 +26,30 @@ SparseMatrix MatrixOf(const std::vector<float>& diagonal, const Entries& entries
   return matrix;
 }
 
-// A vertex is a point in five dimensions; its neighbours are one step away along one of them.
-void ExpectPlainGrid(ConstPlane<Colour> guide, int side) {
+// Each row lists its neighbours in the order in which their edges were found.
+void ExpectPlainGrid(ConstPlane<Colour> guide) {
   const BilateralGrid grid = BilateralGrid_Build(guide);
-  std::map<std::array<int, 5>, int> vertices;
-  for (int top = 0; top < guide.height(); top += side) {
-    for (int left = 0; left < guide.width(); left += side) {
-      for (int i = 0; i < side * side; ++i) {
-        const Point p = {left + i % side, top + i / side};
-        if (!guide.size().Contains(p)) continue;
-        const Colour c = guide(p.x, p.y);
-        const std::array place = {left / side, top / side, c[0] / 8, c[1] / 8, c[2] / 8};
-        ASSERT_EQ(grid.splat(p.x, p.y), vertices.emplace(place, vertices.size()).first->second);
-      }
-    }
+  const PlainGrid plain(guide);
+  ASSERT_EQ(grid.vertexCount(), plain.vertexCount());
+  for (int y = 0; y < guide.height(); ++y) {
+    for (int x = 0; x < guide.width(); ++x) ASSERT_EQ(grid.splat(x, y), plain.splat(x, y));
   }
-  ASSERT_EQ(grid.vertexCount(), std::ssize(vertices));
-
   Entries expected;
-  for (const auto& [place, vertex] : vertices) {
-    for (int step = 0; step < 10; ++step) {
-      std::array<int, 5> next = place;
-      next[step / 2] += step % 2 * 2 - 1;
-      if (vertices.contains(next)) expected.emplace_back(vertex, vertices[next], 1);
+  for (int row = 0; row < plain.vertexCount(); ++row) {
+    for (const auto& [a, b] : plain.edges) {
+      if (a == row || b == row) expected.emplace_back(row, a + b - row, 1);
     }
   }
-  Entries actual = EntriesOf(grid.blur);
-  EXPECT_TRUE(std::ranges::is_sorted(grid.blur.entries(), {}, &SparseMatrix::Entry::row));
-  std::ranges::sort(actual);
-  std::ranges::sort(expected);
-  EXPECT_EQ(actual, expected) << guide.size();
+  EXPECT_EQ(EntriesOf(grid.blur), expected) << guide.size();
 }
 
 TEST(BilateralGrid, LinksVerticesThatAreOneStepApart) {
   for (const Size size : kAwkwardSizes) {
-    for (const int spread : {1, 24, 256}) ExpectPlainGrid(NoiseColours(size, spread), 8);
+    for (const int spread : {1, 24, 256}) ExpectPlainGrid(NoiseColours(size, spread));
   }
   const TestPlane<Colour> endsOfTheRange = {{{0, 0, 255}, {0, 8, 0}, {0, 255, 0}, {8, 0, 0}},
                                             {{255, 255, 255}, {247, 255, 255}, {}, {}}};
-  ExpectPlainGrid(endsOfTheRange, 8);
+  ExpectPlainGrid(endsOfTheRange);
 }
 
 TEST(BilateralGrid, LargeGuidesGetLargeCellsThatHoldAKeyForEveryPixel) {
@@ -144,6 +127,41 @@ TEST(BilateralSolver, KeepsAnEvenMapOfAnySize) {
     EXPECT_NE(BilateralSolver_Run(TestPlane<Colour>(size), map, EvenConfidence(size)),
               SolverOutcome::kNoGrid);
     EXPECT_TRUE(PlanesMatch(map, even, 1)) << size;
+  }
+}
+
+// Confidences from the floor that the depth run gives them to its ceiling.
+TestPlane<float> NoiseConfidence(Size size) {
+  const TestPlane<> noise = NoisePlane(size, 0, 4);
+  return PlaneFrom<float>(size, [&](int x, int y) {
+    return std::min((noise(x, y) + 16) / 256.0f, 0.95f);
+  });
+}
+
+void ExpectPlainSolution(ConstPlane<Colour> guide, ConstPlane<uint8_t> input,
+                         ConstPlane<float> confidence, bool solves) {
+  const TestPlane<> map = PaddedCopy(input);
+  TestPlane<> expected = PaddedCopy(input);
+  ASSERT_EQ(PlainSolve(guide, expected, confidence), solves);
+  EXPECT_EQ(BilateralSolver_Run(guide, map, confidence),
+            solves ? SolverOutcome::kSolved : SolverOutcome::kUnsolved);
+  EXPECT_TRUE(PlanesMatch(map, expected)) << guide.size();
+  EXPECT_TRUE(PaddingIsUnwritten(map));
+}
+
+TEST(BilateralSolver, EqualsThePlainRule) {
+  for (const auto& [size, spread] : {std::pair{Size{37, 23}, 24}, {Size{61, 45}, 64},
+                                     {Size{70, 23}, 256}, {Size{9, 41}, 8}, {Size{400, 250}, 1}}) {
+    ExpectPlainSolution(NoiseColours(size, spread), NoisePlane(size, 0, 3),
+                        NoiseConfidence(size), true);
+  }
+  // A chain of cells that trust only the first is solved at the step that reaches its last.
+  for (const int cells : {31, 32, 33}) {
+    SCOPED_TRACE(testing::Message() << cells << " cells");
+    const Size size = {8, 8 * cells};
+    const auto ramp = PlaneFrom(size, [&](int, int y) { return y * 200 / size.height; });
+    const auto trust = PlaneFrom<float>(size, [](int, int y) { return y < 8 ? 0.95f : 0.001f; });
+    ExpectPlainSolution(TestPlane<Colour>(size), ramp, trust, cells <= 32);
   }
 }
 

@@ -1,19 +1,9 @@
 #include "stereo/depth_map_estimator/src/census.h"
 
-#include "support/images.h"
+#include "plain_matching.h"
 
 namespace luvolens::test {
 namespace {
-
-uint32_t PlainDescriptor(ConstPlane<uint8_t> image, int x, int y) {
-  if (x < 3 || y < 3 || x >= image.width() - 3 || y >= image.height() - 3) return 0;
-  const auto neighbour = [&](int i) { return image(x + i % 5 - 2, y + i / 5 - 2); };
-  int sum = 0;
-  for (int i = 0; i < 25; ++i) sum += neighbour(i);
-  uint32_t descriptor = 0;
-  for (int i = 0; i < 25; ++i) descriptor |= uint32_t{neighbour(i) >= sum / 25} << (24 - i);
-  return descriptor;
-}
 
 TEST(Census, ComparesEachNeighbourWithTheWindowsMean) {
   // Among the two brightest values, a mean that is off by one changes the descriptor.

@@ -2,34 +2,10 @@
 
 #include <cstdlib>
 
-#include "volumes.h"
+#include "plain_matching.h"
 
 namespace luvolens::test {
 namespace {
-
-int PlainArm(ConstPlane<Colour> guide, Point centre, Point step, int limit) {
-  for (int length = 0; length < limit; ++length) {
-    const Point next = {centre.x + (length + 1) * step.x, centre.y + (length + 1) * step.y};
-    if (!guide.size().Contains(next)) return length;
-    for (int c = 0; c < 3; ++c) {
-      if (std::abs(guide(next.x, next.y)[c] - guide(centre.x, centre.y)[c]) > 12) return length;
-    }
-  }
-  return limit;
-}
-
-int PlainMean(const CostVolume& costs, ConstPlane<Colour> guide, Point at, int k, int limit) {
-  int sum = 0;
-  int pixels = 0;
-  const int bottom = at.y + PlainArm(guide, at, {0, 1}, limit);
-  for (int y = at.y - PlainArm(guide, at, {0, -1}, limit); y <= bottom; ++y) {
-    const int right = at.x + PlainArm(guide, {at.x, y}, {1, 0}, limit);
-    for (int x = at.x - PlainArm(guide, {at.x, y}, {-1, 0}, limit); x <= right; ++x, ++pixels) {
-      sum += costs.At(x, y)[k];
-    }
-  }
-  return sum * ((65536 + pixels / 2) / pixels) >> 16;
-}
 
 // Noise a little wider than the tolerance, with channels at both ends of the scale.
 TestPlane<Colour> MottledGuide(Size size) {

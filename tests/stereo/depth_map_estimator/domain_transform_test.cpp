@@ -1,32 +1,9 @@
 #include "stereo/depth_map_estimator/src/domain_transform.h"
 
-#include "refinement_inputs.h"
+#include "plain_refinement.h"
 
 namespace luvolens::test {
 namespace {
-
-TestPlane<> Transposed(ConstPlane<uint8_t> plane) {
-  return PlaneFrom({plane.height(), plane.width()}, [&](int x, int y) { return plane(y, x); });
-}
-
-TestPlane<> PlainRowPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> guide, int stretch,
-                         int radius) {
-  const TestPlane<int> positions(guide.size());
-  Paint(positions, [&](int x, int y) {
-    return x == 0 ? 1 : positions(x - 1, y) + 1 + stretch * std::abs(guide(x, y) - guide(x - 1, y));
-  });
-  return PlaneFrom(source.size(), [&](int x, int y) {
-    int sum = 0;
-    int count = 0;
-    for (int u = 0; u < source.width(); ++u) {
-      const int offset = positions(u, y) - positions(x, y);
-      if (offset < -radius || offset >= radius) continue;
-      sum += source(u, y);
-      ++count;
-    }
-    return (32768 / count * sum) >> 15;
-  });
-}
 
 // Flat stretches, then ripples, then jumps of every size.
 TestPlane<> RoughMap(Size size) {
@@ -53,11 +30,7 @@ TEST(DomainTransform, EqualsThePlainRule) {
   for (const Size size : sizes) {
     for (const auto& [spatialSigma, rangeSigma, stretch, radii] : settings) {
       const TestPlane<> map = RoughMap(size);
-      TestPlane<> expected = PaddedCopy(map);
-      for (const int radius : radii) {
-        expected = Transposed(PlainRowPass(expected, map, stretch, radius));
-        expected = Transposed(PlainRowPass(expected, Transposed(map), stretch, radius));
-      }
+      const TestPlane<> expected = PlainDomainTransform(map, stretch, radii);
       DomainTransform_Filter(map, spatialSigma, rangeSigma, std::ssize(radii));
       EXPECT_TRUE(PlanesMatch(map, expected)) << size << ", stretch " << stretch;
       EXPECT_TRUE(PaddingIsUnwritten(map));

@@ -1,49 +1,20 @@
 #include "stereo/depth_map_estimator/src/image_process.h"
 
-#include <vector>
-
-#include "support/images.h"
+#include "plain_matching.h"
 #include "support/resources.h"
 
 namespace luvolens::test {
 namespace {
 
-std::vector<Point> Grid(std::initializer_list<int> offsets) {
-  std::vector<Point> samples;
-  for (const int y : offsets) {
-    for (const int x : offsets) samples.push_back({x, y});
-  }
-  return samples;
-}
-
 TEST(DownScale, AveragesTheSamplesOfItsFactor) {
-  const std::pair<int, std::vector<Point>> cases[] = {
-      {1, Grid({0})},
-      {2, Grid({0, 1})},
-      {3, Grid({0, 2})},
-      {4, {{1, 1}, {3, 1}, {0, 2}, {2, 2}}},
-      {5, Grid({0, 1, 2, 3, 4})},
-      {6, Grid({0, 2, 4})},
-      {10, Grid({0, 3, 6, 9})},
-  };
-  for (const auto& sampling : cases) {
-    const int factor = sampling.first;
-    const int weight = 4096 / static_cast<int>(sampling.second.size());
+  for (const int factor : {1, 2, 3, 4, 5, 6, 10}) {
     for (const int channels : {1, 2, 3}) {
       const auto source = NoisePlane({(36 * factor - 1) * channels, 4 * factor - 1}, 3);
       TestPlane<> shrunk({source.width() / channels / factor * channels, source.height() / factor},
                          2);
       DownScale_Area(source, shrunk, factor, channels);
-
-      const auto expected = PlaneFrom(shrunk.size(), [&](int x, int y) {
-        int sum = 0;
-        for (const Point at : sampling.second) {
-          sum +=
-              source((x / channels * factor + at.x) * channels + x % channels, y * factor + at.y);
-        }
-        return sum * weight >> 12;
-      });
-      EXPECT_TRUE(PlanesMatch(shrunk, expected)) << factor << " times, " << channels << " channels";
+      EXPECT_TRUE(PlanesMatch(shrunk, PlainDownScale(source, shrunk.size(), factor, channels)))
+          << factor << " times, " << channels << " channels";
       EXPECT_TRUE(PaddingIsUnwritten(shrunk));
     }
   }

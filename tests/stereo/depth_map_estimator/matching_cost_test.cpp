@@ -1,10 +1,7 @@
 #include "stereo/depth_map_estimator/src/matching_cost.h"
 
-#include <algorithm>
-#include <bit>
-
 #include "stereo/depth_map_estimator/src/census.h"
-#include "volumes.h"
+#include "plain_matching.h"
 
 namespace luvolens::test {
 namespace {
@@ -14,18 +11,6 @@ TestPlane<uint32_t> NoiseDescriptors(Size size, uint32_t seed) {
   EXPECT_TRUE(
       Census_Transform(NoisePlane(size, 0, seed), MakeCensusOffsets(size.width), descriptors));
   return descriptors;
-}
-
-int PlainCost(ConstPlane<uint32_t> left, ConstPlane<uint32_t> right, Point at, int64_t disparity,
-              bool alongColumns) {
-  const int x = std::clamp<int64_t>(at.x - disparity, 3, right.width() - 4);
-  const int y = std::clamp<int64_t>(at.y - disparity, 3, right.height() - 4);
-  const auto distance = [&](int aside) {
-    const uint32_t match = alongColumns ? Clamped(right, at.x + aside, y) : right(x, at.y + aside);
-    return std::popcount(left(at.x, at.y) ^ match);
-  };
-  return distance(-1) + distance(0) + distance(1) +
-         3 * std::min({distance(-1), distance(0), distance(1)});
 }
 
 TEST(MatchingCost, MeetsThreeRightDescriptorsAndStaysAmongTheComputedOnes) {

@@ -1,24 +1,9 @@
 #include "stereo/depth_map_estimator/src/median.h"
 
-#include "refinement_inputs.h"
+#include "plain_refinement.h"
 
 namespace luvolens::test {
 namespace {
-
-TestPlane<> PlainMedian(ConstPlane<uint8_t> source, int window, RowRange rows) {
-  const int radius = window / 2;
-  return PlaneFrom(source.size(), [&](int x, int y) {
-    std::vector<uint8_t> values;
-    for (int v = y - radius; v <= y + radius; ++v) {
-      for (int u = x - radius; u <= x + radius; ++u) {
-        if (!source.size().Contains({u, v}) || y < rows.begin || y >= rows.end) return kUnwritten;
-        values.push_back(source(u, v));
-      }
-    }
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-  });
-}
 
 TEST(Median, EqualsSortingAndWritesOnlyWholeWindowsOfItsRows) {
   for (const Size size : kAwkwardSizes) {
@@ -27,7 +12,8 @@ TEST(Median, EqualsSortingAndWritesOnlyWholeWindowsOfItsRows) {
         const TestPlane<> source = NoisePlane(size);
         const TestPlane<> filtered(size, 2);
         Median_FilterRows(source, filtered, window, rows);
-        EXPECT_TRUE(PlanesMatch(filtered, PlainMedian(source, window, rows))) << size;
+        const auto unwritten = PlaneFrom(size, [](int, int) { return kUnwritten; });
+        EXPECT_TRUE(PlanesMatch(filtered, PlainMedian(source, window, rows, unwritten))) << size;
         EXPECT_TRUE(PaddingIsUnwritten(filtered));
       }
     }

@@ -1,6 +1,6 @@
 #include "stereo/depth_map_estimator/src/segment_refine.h"
 
-#include "refinement_inputs.h"
+#include "plain_refinement.h"
 #include "stereo/depth_map_estimator/src/disjoint_set.h"
 #include "stereo/depth_map_estimator/src/region_labels.h"
 
@@ -23,14 +23,6 @@ TEST(DisjointSet, JoinsByRankAndShortensOnlyThePathAskedFor) {
   EXPECT_EQ(LiveBytes(), 0);
 }
 
-void Flood(ConstPlane<uint8_t> map, Plane<int32_t> labels, Point at, int value, int label) {
-  if (!map.size().Contains(at) || labels(at.x, at.y) != 0 || map(at.x, at.y) != value) return;
-  labels(at.x, at.y) = label;
-  for (const Point step : {Point{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-    Flood(map, labels, {at.x + step.x, at.y + step.y}, value, label);
-  }
-}
-
 TEST(RegionLabels, EqualFloodFillingInRasterOrder) {
   for (const Size size : kAwkwardSizes) {
     const TestPlane<> map = NoisePlane(size, 1);
@@ -38,13 +30,10 @@ TEST(RegionLabels, EqualFloodFillingInRasterOrder) {
     const TestPlane<int32_t> labels(size);
     const int result = Label_EqualRegions(map, labels);
 
-    const auto flooded = PlaneFrom<int32_t>(size, [](int, int) { return 0; });
-    int next = 1;
+    int next = 0;
+    const TestPlane<int32_t> flooded = PlainLabels(map, next);
     for (int y = 0; y < size.height; ++y) {
-      for (int x = 0; x < size.width; ++x) {
-        if (flooded(x, y) == 0) Flood(map, flooded, {x, y}, map(x, y), next++);
-        ASSERT_EQ(labels(x, y), flooded(x, y)) << size;
-      }
+      for (int x = 0; x < size.width; ++x) ASSERT_EQ(labels(x, y), flooded(x, y)) << size;
     }
     EXPECT_EQ(result, next);
   }
@@ -130,6 +119,29 @@ TEST(SegmentRefine, LeavesAMapOfOneRegionOrOfTooManyAlone) {
     const TestPlane<> before = PaddedCopy(scene.map);
     scene.Refine();
     EXPECT_EQ(static_cast<bool>(PlanesMatch(scene.map, before)), regions != 1199) << regions;
+  }
+}
+
+TEST(SegmentRefine, EqualsThePlainRule) {
+  std::vector<Size> sizes(std::begin(kAwkwardSizes), std::end(kAwkwardSizes));
+  sizes.insert(sizes.end(), {{37, 23}, {100, 80}});
+  for (const Size size : sizes) {
+    for (const Quantisation quantisation : {Quantisation{41, false}, {11, true}}) {
+      // Blocks of one level of every size, sprinkled with specks.
+      const TestPlane<> noise = NoisePlane(size, 0, 5);
+      const TestPlane<> map = PlaneFrom(size, [&](int x, int y) {
+        const int block = (x / (3 + y / 9 % 5) * 7 + y / (2 + x / 11 % 4) * 13) % 17;
+        const int level = noise(x, y) < 20 ? noise(x, y) : block * 5 + y / 30;
+        return quantisation.ValueOf(level % quantisation.levels);
+      });
+      const TestPlane<> gray = NoisePlane(size, 0, 6);
+      Paint(gray, [&](int x, int y) { return x < size.width / 2 ? gray(x, y) : gray(x, y) / 8; });
+      const TestPlane<> confidence = NoisePlane(size, 0, 7);
+      TestPlane<> expected = PaddedCopy(map);
+      PlainSegmentRefine(gray, expected, confidence, quantisation.levels, quantisation.inverted);
+      Segment_Refine(gray, map, confidence, quantisation);
+      EXPECT_TRUE(PlanesMatch(map, expected)) << size << ", " << quantisation.levels << " levels";
+    }
   }
 }
 

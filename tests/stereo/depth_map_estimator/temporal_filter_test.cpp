@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "refinement_inputs.h"
+#include "plain_refinement.h"
 
 namespace luvolens::test {
 namespace {
@@ -14,24 +14,6 @@ struct Frame {
   TestPlane<> map;
   TestPlane<Colour> colours;
 };
-
-TestPlane<> PlainBlend(const Frame& now, const Frame& history, Point shift, float blend) {
-  return PlaneFrom(now.map.size(), [&](int x, int y) {
-    float weights = 0;
-    float values = 0;
-    for (int i = 0; i < 9; ++i) {
-      const Point p = {x - shift.x + i % 3 - 1, y - shift.y + i / 3 - 1};
-      if (!now.map.size().Contains(p)) continue;
-      const float weight =
-          1.0f / (PlainDistance(now.colours(x, y), history.colours(p.x, p.y)) + 15);
-      weights += weight;
-      values += weight * history.map(p.x, p.y);
-    }
-    const int own = now.map(x, y);
-    return weights == 0 ? own
-                        : static_cast<int>(own + (1 - blend) * (values / weights - own) + .5f);
-  });
-}
 
 TEST(TemporalFilter, FollowsThePlainRuleForAnyMotion) {
   struct Motion {
@@ -45,10 +27,10 @@ TEST(TemporalFilter, FollowsThePlainRuleForAnyMotion) {
     for (const auto& [dx, dy, shift] : motions) {
       const Frame now(size, 1);
       const Frame history(size, 2);
-      const TestPlane<> expected = PlainBlend(now, history, shift, 0.2f);
+      const TestPlane<> expected =
+          PlainBlend(now.map, now.colours, history.map, history.colours, shift, 0.2f);
       Temporal_Filter(now.map, now.colours, history.map, history.colours, dx, dy, 0.2f);
-      // The phone's vector division is an estimate.
-      EXPECT_TRUE(PlanesMatch(now.map, expected, 1)) << size << " moved by " << dx << ", " << dy;
+      EXPECT_TRUE(PlanesMatch(now.map, expected, kDivisionTolerance)) << size << " moved by " << dx << ", " << dy;
       EXPECT_TRUE(PaddingIsUnwritten(now.map));
     }
   }
