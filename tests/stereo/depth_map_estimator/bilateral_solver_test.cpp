@@ -133,9 +133,8 @@ TEST(BilateralSolver, KeepsAnEvenMapOfAnySize) {
 // Confidences from the floor that the depth run gives them to its ceiling.
 TestPlane<float> NoiseConfidence(Size size) {
   const TestPlane<> noise = NoisePlane(size, 0, 4);
-  return PlaneFrom<float>(size, [&](int x, int y) {
-    return std::min((noise(x, y) + 16) / 256.0f, 0.95f);
-  });
+  return PlaneFrom<float>(
+      size, [&](int x, int y) { return std::min((noise(x, y) + 16) / 256.0f, 0.95f); });
 }
 
 void ExpectPlainSolution(ConstPlane<Colour> guide, ConstPlane<uint8_t> input,
@@ -150,10 +149,13 @@ void ExpectPlainSolution(ConstPlane<Colour> guide, ConstPlane<uint8_t> input,
 }
 
 TEST(BilateralSolver, EqualsThePlainRule) {
-  for (const auto& [size, spread] : {std::pair{Size{37, 23}, 24}, {Size{61, 45}, 64},
-                                     {Size{70, 23}, 256}, {Size{9, 41}, 8}, {Size{400, 250}, 1}}) {
-    ExpectPlainSolution(NoiseColours(size, spread), NoisePlane(size, 0, 3),
-                        NoiseConfidence(size), true);
+  for (const auto& [size, spread] : {std::pair{Size{37, 23}, 24},
+                                     {Size{61, 45}, 64},
+                                     {Size{70, 23}, 256},
+                                     {Size{9, 41}, 8},
+                                     {Size{400, 250}, 1}}) {
+    ExpectPlainSolution(NoiseColours(size, spread), NoisePlane(size, 0, 3), NoiseConfidence(size),
+                        true);
   }
   // A chain of cells that trust only the first is solved at the step that reaches its last.
   for (const int cells : {31, 32, 33}) {

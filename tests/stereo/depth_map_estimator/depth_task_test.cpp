@@ -20,8 +20,8 @@ constexpr int kWallDisparity = 2;
 
 // A bright card before a dark wall, both grainy; the card is moved by `cardMove`. A post, far
 // behind the wall, may stand at its left.
-void ShowCard(DepthTask& task, int cardDisparity, uint32_t format = FMT_BGR24,
-              Point cardMove = {}, bool withPost = false) {
+void ShowCard(DepthTask& task, int cardDisparity, uint32_t format = FMT_BGR24, Point cardMove = {},
+              bool withPost = false) {
   constexpr int kPostDisparity = -4;
   const Size size = task.taskSize;
   const auto grain = NoisePlane(size);
@@ -31,7 +31,9 @@ void ShowCard(DepthTask& task, int cardDisparity, uint32_t format = FMT_BGR24,
   };
   const bool vertical = task.orientation % 2 == 1;
   const auto seenAt = [&](int x, int y, int cardShift, int wallShift) {
-    const auto moved = [&](int shift) { return vertical ? Point{x, y + shift} : Point{x + shift, y}; };
+    const auto moved = [&](int shift) {
+      return vertical ? Point{x, y + shift} : Point{x + shift, y};
+    };
     const Point card = moved(cardShift);
     const Point post = moved(cardShift == 0 ? 0 : kPostDisparity);
     const Point wall = moved(wallShift);
@@ -84,18 +86,21 @@ ConstPlane<uint8_t> BytesOf(ConstPlane<Colour> colours) {
 }
 
 TestPlane<Colour> GuideColours(const DepthTask& task) {
-  if (task.guideLeft.format != FMT_GRAY) return PlaneFrom<Colour>(task.taskSize, ColoursOf(task.guideLeft));
+  if (task.guideLeft.format != FMT_GRAY)
+    return PlaneFrom<Colour>(task.taskSize, ColoursOf(task.guideLeft));
   const ConstPlane<uint8_t> gray = LumaOf(task.guideLeft);
-  return PlaneFrom<Colour>(task.taskSize, [&](int x, int y) { return Colour{gray(x, y), gray(x, y), gray(x, y)}; });
+  return PlaneFrom<Colour>(task.taskSize, [&](int x, int y) {
+    return Colour{gray(x, y), gray(x, y), gray(x, y)};
+  });
 }
 
 // Rows and columns beyond the last whole block repeat the last coarse ones.
 template <typename T = uint8_t, typename Convert>
 TestPlane<T> PlainEnlarge(ConstPlane<uint8_t> coarse, Size size, int factor, Convert convert) {
   return PlaneFrom<T>(size, [&](int x, int y) {
-    return convert(coarse(std::min(x / factor, coarse.width() - 1),
-                          std::min(y / factor, coarse.height() - 1)),
-                   x < coarse.width() * factor && y < coarse.height() * factor);
+    return convert(
+        coarse(std::min(x / factor, coarse.width() - 1), std::min(y / factor, coarse.height() - 1)),
+        x < coarse.width() * factor && y < coarse.height() * factor);
   });
 }
 
@@ -160,9 +165,9 @@ TestPlane<> PlainDepthMap(const DepthTask& task, PlainHistory& history) {
   if (task.mode == 0) PlainRecall(task, colours, map, history);
 
   TestPlane<> full = PlainEnlarge(map, size, factor, [](uint8_t value, bool) { return value; });
-  const auto confidence = PlainEnlarge<float>(match.confidence, size, factor, [](uint8_t c, bool matched) {
-    return std::min((matched ? c + 16 : 16) / 256.0f, 0.95f);
-  });
+  const auto confidence = PlainEnlarge<float>(
+      match.confidence, size, factor,
+      [](uint8_t c, bool matched) { return std::min((matched ? c + 16 : 16) / 256.0f, 0.95f); });
   PlainSolve(guide, full, confidence);  // The smoothing follows whether it converged or not.
   full = PlainMedian(full, 3, {1, size.height - 1}, full);
   full = task.guideLeft.format == FMT_GRAY ? PlainGraySmooth(LumaOf(task.guideLeft), full)
@@ -193,13 +198,14 @@ TEST(DepthTask, EqualsItsStagesRunByTheirPlainRules) {
                         Case{2, 1, FMT_YUV24}, Case{3, 1, FMT_PACKED24}}) {
     // Odd sizes that leave a row and a column beyond the coarse grid, or two.
     DepthTask task;
-    ASSERT_TRUE(KELVANE_AllocateTaskPlanes(task, c.mode == 0 ? Size{37, 23} : Size{55, 35}, c.mode));
+    ASSERT_TRUE(
+        KELVANE_AllocateTaskPlanes(task, c.mode == 0 ? Size{37, 23} : Size{55, 35}, c.mode));
     task.orientation = c.orientation;
     PlainHistory history;
     Point cardAt = {};
     for (int i = 0; const Run& run : runs) {
-      SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << ", mode " << c.mode
-                                      << ", run " << i++);
+      SCOPED_TRACE(testing::Message()
+                   << "orientation " << c.orientation << ", mode " << c.mode << ", run " << i++);
       cardAt = {cardAt.x + static_cast<int>(run.snapshot.motionX),
                 cardAt.y + static_cast<int>(run.snapshot.motionY)};
       ShowCard(task, run.cardDisparity, c.format, cardAt, true);

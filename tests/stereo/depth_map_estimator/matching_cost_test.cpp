@@ -1,7 +1,7 @@
 #include "stereo/depth_map_estimator/src/matching_cost.h"
 
-#include "stereo/depth_map_estimator/src/census.h"
 #include "plain_matching.h"
+#include "stereo/depth_map_estimator/src/census.h"
 
 namespace luvolens::test {
 namespace {

@@ -21,13 +21,20 @@ inline std::vector<Point> PlainAreaSamples(int factor) {
     return samples;
   };
   switch (factor) {
-    case 1: return grid({0});
-    case 2: return grid({0, 1});
-    case 3: return grid({0, 2});
-    case 4: return {{1, 1}, {3, 1}, {0, 2}, {2, 2}};
-    case 5: return grid({0, 1, 2, 3, 4});
-    case 6: return grid({0, 2, 4});
-    default: return grid({0, 3, 6, 9});  // 10
+    case 1:
+      return grid({0});
+    case 2:
+      return grid({0, 1});
+    case 3:
+      return grid({0, 2});
+    case 4:
+      return {{1, 1}, {3, 1}, {0, 2}, {2, 2}};
+    case 5:
+      return grid({0, 1, 2, 3, 4});
+    case 6:
+      return grid({0, 2, 4});
+    default:
+      return grid({0, 3, 6, 9});  // 10
   }
 }
 

@@ -261,7 +261,8 @@ inline bool PlainIterate(const PlainMatrix& a, const std::vector<float>& b, std:
 inline bool PlainSolve(ConstPlane<Colour> guide, Plane<uint8_t> map, ConstPlane<float> confidence) {
   const PlainGrid grid(guide);
   const int size = grid.vertexCount();
-  PlainMatrix blur = {std::vector<float>(size, 10.0f), std::vector<std::vector<std::pair<int, float>>>(size)};
+  PlainMatrix blur = {std::vector<float>(size, 10.0f),
+                      std::vector<std::vector<std::pair<int, float>>>(size)};
   for (const auto& [a, b] : grid.edges) {
     blur.rows[a].emplace_back(b, 1.0f);
     blur.rows[b].emplace_back(a, 1.0f);
@@ -286,7 +287,8 @@ inline bool PlainSolve(ConstPlane<Colour> guide, Plane<uint8_t> map, ConstPlane<
   for (int v = 0; v < size; ++v) {
     system.diagonal[v] = (pixels[v] - scales[v] * blur.diagonal[v] * scales[v]) * 16.0f;
     for (auto& [u, value] : system.rows[v]) value = value * scales[v] * scales[u] * -16.0f;
-    std::erase_if(system.rows[v], [](const auto& entry) { return std::abs(entry.second) <= 1e-7f; });
+    std::erase_if(system.rows[v],
+                  [](const auto& entry) { return std::abs(entry.second) <= 1e-7f; });
   }
 
   std::vector<float> solution(size);

@@ -135,7 +135,12 @@ TEST(SegmentRefine, EqualsThePlainRule) {
         return quantisation.ValueOf(level % quantisation.levels);
       });
       const TestPlane<> gray = NoisePlane(size, 0, 6);
-      Paint(gray, [&](int x, int y) { return x < size.width / 2 ? gray(x, y) : gray(x, y) / 8; });
+      // Textured, plain, and about as textured as the rule allows.
+      Paint(gray, [&](int x, int y) {
+        return x < size.width / 3   ? gray(x, y) / 8
+               : x < size.width / 2 ? gray(x, y)
+                                    : gray(x, y) * 155 / 256;
+      });
       const TestPlane<> confidence = NoisePlane(size, 0, 7);
       TestPlane<> expected = PaddedCopy(map);
       PlainSegmentRefine(gray, expected, confidence, quantisation.levels, quantisation.inverted);

@@ -30,7 +30,8 @@ TEST(TemporalFilter, FollowsThePlainRuleForAnyMotion) {
       const TestPlane<> expected =
           PlainBlend(now.map, now.colours, history.map, history.colours, shift, 0.2f);
       Temporal_Filter(now.map, now.colours, history.map, history.colours, dx, dy, 0.2f);
-      EXPECT_TRUE(PlanesMatch(now.map, expected, kDivisionTolerance)) << size << " moved by " << dx << ", " << dy;
+      EXPECT_TRUE(PlanesMatch(now.map, expected, kDivisionTolerance))
+          << size << " moved by " << dx << ", " << dy;
       EXPECT_TRUE(PaddingIsUnwritten(now.map));
     }
   }
