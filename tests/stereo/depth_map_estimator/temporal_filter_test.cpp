@@ -37,6 +37,23 @@ TEST(TemporalFilter, FollowsThePlainRuleForAnyMotion) {
   }
 }
 
+TEST(TemporalFilter, WeighsTheHistoryByLikenessOfColour) {
+  // Each pixel of the middle row has one history pixel of its colour, and eight as unlike as the
+  // others weigh together; the weights' offset then moves the mean by several levels.
+  const Size size = {21, 3};
+  const TestPlane<> map = PlaneFrom(size, [](int, int) { return 0; });
+  const auto colours = PlaneFrom<Colour>(size, [](int, int) { return Colour{100, 100, 100}; });
+  const auto historyMap =
+      PlaneFrom(size, [](int x, int y) { return y == 1 && x % 3 == 1 ? 255 : 0; });
+  const auto historyColours = PlaneFrom<Colour>(size, [&](int x, int y) {
+    return historyMap(x, y) == 255 ? Colour{100, 100, 100} : Colour{135, 135, 135};
+  });
+  const TestPlane<> expected = PlainBlend(map, colours, historyMap, historyColours, {}, 0.1f);
+  Temporal_Filter(map, colours, historyMap, historyColours, 0, 0, 0.1f);
+  EXPECT_EQ(expected(10, 1), 115);
+  EXPECT_TRUE(PlanesMatch(map, expected, kDivisionTolerance));
+}
+
 TEST(TemporalFilter, RoundsToTheNearestLevel) {
   for (const auto& [blend, expected] : {std::pair{0.2f, 60}, {0.9f, 95}, {0.215f, 61}}) {
     const Frame now({21, 4}, 1);
