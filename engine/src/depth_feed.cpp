@@ -11,22 +11,6 @@ namespace {
 
 constexpr int kMinRangeSteps = 2;
 
-void CollectResult(const KelvaneContext& stereo, Point focus, DepthResult& result) {
-  Engine_CopyImage(result.depthImage, KELVANE_GetDisparityMap(stereo));
-  result.spreadClass = KELVANE_GetDepthSpreadClass(stereo);
-  result.faceCount = KELVANE_GetFaceFocusStates(stereo, focus, result.faceStates);
-
-  const Plane<uint8_t> depth = LumaOf(result.depthImage);
-  const ContrastStretch stretch = Engine_StretchDepthContrast(depth);
-  result.dispRange = Engine_PercentileRange(depth, kOutlierPermille);
-
-  const int searchSteps = KELVANE_GetDMax(stereo) - KELVANE_GetDMin(stereo) + 1;
-  const auto levelsPerStep = static_cast<float>(256 / std::max(searchSteps, 1));
-  const float levelStep = stretch.gain * levelsPerStep;
-  result.spreadLevels = TruncateToInt(stretch.before.span() / levelsPerStep + 0.5);
-  result.minRange = TruncateToInt(kMinRangeSteps * levelStep);
-}
-
 void Engine_RunDepthTask(void* argument) {
   DepthFeed& feed = *static_cast<DepthFeed*>(argument);
   DepthFeed::Task& task = feed.task;
@@ -35,7 +19,7 @@ void Engine_RunDepthTask(void* argument) {
   aux.format = task.mainCopy.format;
   task.taskCode = KELVANE_Process(feed.stereoContext.get(), &task.mainCopy, &aux, /*flags=*/0);
   task.resultReady = task.taskCode == kOk;
-  if (task.resultReady) CollectResult(*feed.stereoContext, task.requestFocus, task.next);
+  if (task.resultReady) CollectDepthResult(*feed.stereoContext, task.requestFocus, task.next);
   feed.idle.store(true, std::memory_order_release);
 }
 
@@ -61,6 +45,22 @@ bool Install(DepthFeed& feed) {
 }
 
 }  // namespace
+
+void CollectDepthResult(const KelvaneContext& stereo, Point focus, DepthResult& result) {
+  Engine_CopyImage(result.depthImage, KELVANE_GetDisparityMap(stereo));
+  result.spreadClass = KELVANE_GetDepthSpreadClass(stereo);
+  result.faceCount = KELVANE_GetFaceFocusStates(stereo, focus, result.faceStates);
+
+  const Plane<uint8_t> depth = LumaOf(result.depthImage);
+  const ContrastStretch stretch = Engine_StretchDepthContrast(depth);
+  result.dispRange = Engine_PercentileRange(depth, kOutlierPermille);
+
+  const int searchSteps = KELVANE_GetDMax(stereo) - KELVANE_GetDMin(stereo) + 1;
+  const auto levelsPerStep = static_cast<float>(256 / std::max(searchSteps, 1));
+  const float levelStep = stretch.gain * levelsPerStep;
+  result.spreadLevels = TruncateToInt(stretch.before.span() / levelsPerStep + 0.5);
+  result.minRange = TruncateToInt(kMinRangeSteps * levelStep);
+}
 
 void JoinDepthTask(DepthFeed& feed) {
   const int32_t id = std::exchange(feed.pendingTask, DepthFeed::kNoTask);

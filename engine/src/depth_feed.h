@@ -60,6 +60,10 @@ struct DepthFeed {
 [[nodiscard]] Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras,
                                    const ImageDesc& main, const ImageDesc& aux, DepthFeed& feed);
 
+// What a successful run of stereo matching found, as frames are rendered with it. The disparity
+// map is copied into `result` and stretched there; `focus` is the one the run was asked for.
+void CollectDepthResult(const KelvaneContext& stereo, Point focus, DepthResult& result);
+
 // Waits for the pending task, if there is one. Its result stays uninstalled.
 void JoinDepthTask(DepthFeed& feed);
 
