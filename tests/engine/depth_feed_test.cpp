@@ -1,5 +1,12 @@
 #include "engine/src/depth_feed.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "engine/src/engine_context.h"
+#include "scenes/stereo_scene.h"
 #include "stereo/src/kelvane_context.h"
 #include "support/images.h"
 
@@ -82,6 +89,201 @@ TEST(DepthResult, JudgesTheFacesAtTheFocusOfTheRequest) {
     EXPECT_EQ(result.spreadClass, KELVANE_GetDepthSpreadClass(run.stereo()));
   }
   EXPECT_NE(run.Collect({24, 10}).faceStates, run.Collect({4, 10}).faceStates);
+}
+
+// Keeps a pool's one worker busy, so that a task posted behind it waits until the hold is let go.
+class WorkerHold {
+ public:
+  explicit WorkerHold(ThreadPool* pool) : pool_(pool) { Close(); }
+  ~WorkerHold() { Open(); }
+
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_one();
+    ThreadPool_Wait(pool_, std::exchange(id_, kPoolMissing));
+  }
+  void Close() {
+    open_ = false;
+    id_ = ThreadPool_Post(pool_, Hold, this);
+  }
+
+ private:
+  static void Hold(void* argument) {
+    WorkerHold& hold = *static_cast<WorkerHold*>(argument);
+    std::unique_lock lock(hold.mutex_);
+    hold.opened_.wait(lock, [&] { return hold.open_; });
+  }
+
+  ThreadPool* pool_;
+  int32_t id_ = kPoolMissing;
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// What the frames of a trigger sequence should do, stated plainly. Each result is known by a mark,
+// which stands in for its disparity spread.
+struct PlainSchedule {
+  // One frame with this trigger.
+  void Frame(int32_t trigger) {
+    posted = false;
+    if (first) previousTrigger = trigger;
+    first = false;
+    if (previousTrigger == 0 && trigger == 1) {
+      if (pending) {
+        trigger = 0;  // Seen again on the next flagged frame.
+      } else {
+        runsSinceReset = 0;
+        resultReady = false;
+        kernelsDirty = true;
+      }
+    }
+    previousTrigger = trigger;
+    if (running) return;
+    pending = false;
+    if (trigger == 0) return;
+
+    if (resultReady) {
+      if (std::exchange(kernelsDirty, false)) kernelMark = readyMark;
+      installedMark = readyMark;
+      depthValid = true;
+      resultReady = false;
+    }
+    installedCode = taskCode;
+    pending = running = posted = true;
+  }
+
+  // The pending task ends with this code.
+  void Finish(Status code, int mark) {
+    running = false;
+    ++runsSinceReset;
+    taskCode = code;
+    resultReady = code == kOk;
+    readyMark = mark;
+  }
+
+  Status status() const {
+    if (installedCode == kKelvaneNotRectified) return LUVO_STATUS_NO_MATCH;
+    if (installedCode == kKelvaneInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
+    return installedCode;
+  }
+
+  bool first = true;
+  int32_t previousTrigger = 0;
+  bool pending = false;  // Posted, and not yet waited for.
+  bool running = false;  // Posted, and not yet finished.
+  bool posted = false;   // By the last frame.
+  bool resultReady = false;
+  int readyMark = 0;
+  Status taskCode = kOk;
+  bool depthValid = false;
+  int installedMark = 0;
+  Status installedCode = kOk;
+  bool kernelsDirty = true;
+  int kernelMark = -1;  // None yet.
+  int runsSinceReset = 0;
+};
+
+// An engine that looks at a generated scene, and whose depth task runs only when it is let.
+class HeldEngine {
+ public:
+  HeldEngine() : main_(kSize, FMT_NV21), aux_(kSize, FMT_GRAY), out_(kSize, FMT_NV21) {
+    const scenes::StereoScene scene = {kSize.width, kSize.height};
+    scene.Render(scenes::Camera::kMain, main_);
+    scene.Render(scenes::Camera::kAux, aux_);
+    Engine_SetOrientation(engine_.get(), scene.degrees / 90);
+    Engine_SetCameraInfo(engine_.get(), {.mainSize = kSize, .auxSize = kSize});
+  }
+
+  Status Frame(int32_t trigger) {
+    const RefocusParam param = {-1, -1, 0, trigger, nullptr, nullptr, 0};
+    return Engine_ProcessFrame(engine_.get(), main_, aux_, out_, param);
+  }
+
+  // Lets the pending task run to its end, then makes it report `code` and gives its result `mark`.
+  void Finish(Status code, int mark) {
+    hold_.Open();
+    while (!feed().idle.load(std::memory_order_acquire)) std::this_thread::yield();
+    DepthFeed::Task& task = feed().task;
+    EXPECT_EQ(task.taskCode, kOk);
+    task.next.spreadLevels = mark;
+    task.next.spreadClass = kSpreadUsable;
+    task.taskCode = code;
+    task.resultReady = code == kOk;
+    hold_.Close();
+  }
+
+  DepthFeed& feed() const { return engine_->refocus->feed; }
+  const BlurKernels& kernels() const { return engine_->refocus->renderer.kernels; }
+  const BlurSettings& settings() const { return engine_->blur; }
+
+ private:
+  static constexpr Size kSize = {400, 300};
+
+  OwnedEngine engine_ = Engine_Create();
+  WorkerHold hold_{engine_->depthPool.get()};
+  TestImage main_;
+  TestImage aux_;
+  TestImage out_;
+};
+
+bool operator==(const BlurKernels& a, const BlurKernels& b) {
+  return a.kernel9 == b.kernel9 && a.kernel5 == b.kernel5;
+}
+
+// Frames carry triggers 0, 1 or 2. Between them, f lets the pending task succeed, n makes it find
+// no match and x find the cameras inconsistent.
+TEST(FrameSchedule, FollowsTheTriggerThroughTheDepthTask) {
+  const struct {
+    const char* name;
+    const char* events;
+  } cases[] = {
+      {"a steady trigger installs each result and asks again", "1 1 f 1 1 f 1"},
+      {"a clear trigger joins but installs nothing, and its end starts afresh", "1 f 0 0 1 f 1"},
+      {"an edge waits until the task has been joined", "1 f 1 0 1 f 1 1 f 1"},
+      {"only a trigger of 1 makes an edge", "2 f 0 2 f 2 0 1 f 1"},
+      {"a failure is reported until a flagged frame takes over another code",
+       "1 x 1 0 1 f 1 1 n 1 1 f 1"},
+      {"the first result after each start sets the kernels", "1 f 1 f 1 f 0 1 f 1 f 1"},
+  };
+  for (const auto& [name, events] : cases) {
+    SCOPED_TRACE(name);
+    HeldEngine engine;
+    PlainSchedule plain;
+    int32_t lastTask = DepthFeed::kNoTask;
+    int mark = 2;
+    std::istringstream tokens(events);
+    for (std::string event; tokens >> event;) {
+      SCOPED_TRACE(event);
+      if (!std::isdigit(event[0])) {
+        ASSERT_TRUE(plain.running);
+        const Status code = event == "n" ? kKelvaneNotRectified
+                            : event == "x" ? kKelvaneInconsistent
+                                           : kOk;
+        plain.Finish(code, mark);
+        engine.Finish(code, mark);
+        mark += 5;  // Marks of 2 to 27 give kernels of their own.
+        continue;
+      }
+      plain.Frame(std::stoi(event));
+      EXPECT_EQ(engine.Frame(std::stoi(event)), plain.status());
+
+      const DepthFeed& feed = engine.feed();
+      EXPECT_EQ(feed.pendingTask != DepthFeed::kNoTask, plain.pending);
+      EXPECT_EQ(feed.pendingTask != lastTask && plain.pending, plain.posted);
+      lastTask = feed.pendingTask;
+      EXPECT_EQ(feed.stereoContext->schedule.frameCount, plain.runsSinceReset);
+      EXPECT_EQ(feed.depthValid, plain.depthValid);
+      EXPECT_EQ(feed.installed.spreadLevels, plain.installedMark);
+      EXPECT_EQ(feed.installedCode, plain.installedCode);
+      if (plain.kernelMark >= 0) {
+        EXPECT_TRUE(engine.kernels() == BuildBlurKernels(plain.kernelMark, engine.settings()));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -147,6 +147,40 @@ TEST(EngineImages, RepeatEdgesWantsAWholePixel) {
     RepeatEdges(lower, written, kPairChannels);
     EXPECT_TRUE(PlanesMatch(whole, PlaneFrom({4, 3}, [](int, int y) { return y == 0 ? 9 : 1; })))
         << written;
+    }
+  }
+}
+
+// A failed depth run outranks the spread of the installed result, which outranks the run's own code.
+TEST(Engine, ReportsTheSceneBeforeTheDepthRun) {
+  const OwnedEngine engine = Engine_Create();
+  const TestImage main = NoiseImage({48, 32}, FMT_NV21);
+  TestImage out(SizeOf(main), FMT_NV21);
+  const RefocusParam param = {-1, -1, 100, 0, nullptr, nullptr, 0};
+  ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), kOk);
+
+  const struct {
+    Status installedCode;
+    int32_t spreadClass;
+    Status status;
+  } cases[] = {
+      {kOk, -1, kOk},
+      {kOk, kSpreadUsable, kOk},
+      {kOk, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
+      {kOk, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
+      {kKelvaneNotRectified, kSpreadFlat, LUVO_STATUS_NO_MATCH},
+      {kKelvaneNotRectified, kSpreadUsable, LUVO_STATUS_NO_MATCH},
+      {kKelvaneInconsistent, kSpreadFlatSmallFace, LUVO_STATUS_CAMERAS_DISAGREE},
+      {kKelvaneNoMemory, kSpreadUsable, kKelvaneNoMemory},
+      {kKelvaneBadArgument, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
+      {kNoMemory, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
+  };
+  DepthFeed& feed = engine->refocus->feed;
+  for (const auto& [installedCode, spreadClass, status] : cases) {
+    feed.installedCode = installedCode;
+    feed.installed.spreadClass = spreadClass;
+    EXPECT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), status)
+        << "code " << installedCode << ", spread class " << spreadClass;
   }
 }
 
