@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/src/resize.h"
 #include "support/images.h"
 #include "support/resources.h"
 
@@ -41,6 +42,55 @@ TEST(Zoom, AgreesWithABilinearResizeOfTheCentre) {
       EXPECT_TRUE(PlanesMatch(PlaneOf(zoomed, i), IdealResize(centre, size, channels), 2))
           << "format " << format << ", plane " << i;
       EXPECT_TRUE(PaddingIsUnwritten(PlaneOf(zoomed, i)));
+    }
+  }
+}
+
+// The crop is the frame's size over the zoom, rounded, then down to a multiple of 4, and centred.
+// Chroma takes half of each, the second plane's pairs whole. Each plane's crop is resized over the
+// whole plane as the resize would, and a plane's last odd column or row repeats the one before.
+TEST(Zoom, MagnifiesACentredCropOfAMultipleOf4) {
+  const auto cropLength = [](int length, float zoom) {
+    const auto rounded = static_cast<int>(static_cast<float>(length) / zoom + 0.5);
+    return rounded / 4 * 4;
+  };
+  const struct {
+    Size size;
+    float zoom;
+  } cases[] = {
+      {{101, 67}, 1.1f},     // 91.8 rounds up to 92; 60.9 goes down to 60, not 56.
+      {{99, 61}, 1.7f},      // 35.9 rounds up to 36, at (21, 12).
+      {{134, 90}, 1.9f},     // 68 x 44, at (33, 23): chroma at pair 16, row 11.
+      {{97, 83}, 1.0001f},  // 96 x 80, at (0, 1).
+  };
+  const OwnedEngine engine = Engine_Create();
+  for (const auto& [size, zoom] : cases) {
+    const Size crop = {cropLength(size.width, zoom), cropLength(size.height, zoom)};
+    const Point origin = {(size.width - crop.width) / 2, (size.height - crop.height) / 2};
+    for (const uint32_t format : {FMT_NV21, FMT_YUV420P, FMT_GRAY}) {
+      const TestImage frame = NoiseImage(size, format, 3);
+      TestImage zoomed(size, format, 5);
+      ASSERT_EQ(Engine_ZoomImage(engine.get(), frame, zoomed, zoom), kOk);
+
+      for (int i = 0; i < LayoutOf(format).planeCount; ++i) {
+        const int channels = i == 1 && format == FMT_NV21 ? 2 : 1;
+        const int parts = i == 0 ? 1 : 2;
+        const Size from = crop / parts;
+        const Size to = size / parts;
+        ResizeTable table;
+        ASSERT_EQ(Engine_BuildResizeTable(from, channels, to, 1, table), kOk);
+        const ConstPlane<uint8_t> centre = PlaneOf(frame, i).Crop(
+            {origin.x / parts * channels, origin.y / parts}, {from.width * channels, from.height});
+        TestPlane<> resized({to.width * channels, to.height});
+        Engine_ResizePlane(nullptr, centre, resized, table);
+
+        const TestPlane<> expected = PlaneFrom(PlaneOf(zoomed, i).size(), [&](int x, int y) {
+          const int column = std::min(x / channels, to.width - 1) * channels + x % channels;
+          return resized(column, std::min(y, to.height - 1));
+        });
+        EXPECT_TRUE(PlanesMatch(PlaneOf(zoomed, i), expected))
+            << size << " at " << zoom << ", format " << format << ", plane " << i;
+      }
     }
   }
 }
