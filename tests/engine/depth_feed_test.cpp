@@ -221,7 +221,7 @@ class HeldEngine {
   const BlurSettings& settings() const { return engine_->blur; }
 
  private:
-  static constexpr Size kSize = {400, 300};
+  static constexpr Size kSize = {224, 200};
 
   OwnedEngine engine_ = Engine_Create();
   WorkerHold hold_{engine_->depthPool.get()};
