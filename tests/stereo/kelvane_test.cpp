@@ -1,7 +1,9 @@
 #include "stereo/kelvane.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <numeric>
 #include <thread>
 #include <tuple>
 
@@ -267,6 +269,26 @@ TEST(Kelvane, ChoosesItsWorkingSize) {
   for (const auto& [frame, mode, expected] : cases) {
     const OwnedKelvane context = KELVANE_Create(frame, frame, mode, nullptr);
     EXPECT_EQ(context ? SizeOf(KELVANE_GetDisparityMap(*context)) : Size{}, expected) << frame;
+  }
+}
+
+// Each camera's ten slots hold fx, fy, cx, cy, skew, k1, k2, k3 and the packed width and height.
+// Rotation, tilt angles and translation follow, and last 0, 0, 1.
+TEST(Kelvane, PlacesTheCalibrationInItsSlots) {
+  std::array<float, 24> values;  // Tilt, shift, KL, KR, CameraL, CameraR, as numbered from 1.
+  std::iota(values.begin(), values.end(), 1.0f);
+  const auto calibrated = std::bit_cast<CaliParams>(values);
+  using Slots = std::array<float, 32>;
+  const std::pair<const CaliParams*, Slots> cases[] = {
+      {nullptr, {500, 400, 500, 400, 0, 0, 0, 0, 100100, 80100, 320, 240, 320, 240, 0, 0,
+                 0,   0,   64100, 48100, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 1}},
+      {&calibrated,
+       {17, 18, 19, 20, 0, 7,  8,  11, 9, 10, 21, 22, 23, 24, 0, 12,
+        13, 16, 14, 15, 1, 2,  3,  0,  0, 0,  4,  5,  6,  0,  0, 1}},
+  };
+  for (const auto& [calibration, slots] : cases) {
+    const OwnedKelvane context = KELVANE_Create({1001, 801}, {641, 481}, 0, calibration);
+    EXPECT_EQ(std::bit_cast<Slots>(context->calib), slots);
   }
 }
 
