@@ -60,6 +60,34 @@ TEST_F(SurfDetectAndMatch, NeedsBlobsInBothImages) {
   EXPECT_FALSE(surfDetectAndMatch({}, {}));
 }
 
+// The detector keeps responses above (659706976 / area) x 128 / 4, in integers: 279232 for
+// 420 x 180. A square of 11 pixels and contrast c responds with (2 x 11 x 11 x c)^2, and the other
+// sizes put the threshold half a percent above or below such a response.
+TEST_F(SurfDetectAndMatch, KeepsResponsesAboveAThresholdThatFallsAsTheImageGrows) {
+  const struct {
+    Size size;
+    int weakestFound;
+  } cases[] = {{{420, 180}, 3}, {{380, 236}, 3}, {{380, 238}, 2}, {{516, 695}, 2}, {{520, 695}, 1}};
+  constexpr int kRow = 81;
+  constexpr int kColumns[] = {90, 165, 240, 315};  // Of squares of contrast 1 to 4.
+  for (const auto& [size, weakestFound] : cases) {
+    const TestPlane<> image = PlaneFrom(size, [&](int x, int y) {
+      for (int contrast = 1; contrast <= 4; ++contrast) {
+        const int column = kColumns[contrast - 1];
+        if (std::abs(x - column) <= 5 && std::abs(y - kRow) <= 5) return 120 + contrast;
+      }
+      return 120;
+    });
+    std::vector<KelvaneMatch> expected;
+    for (int contrast = weakestFound; contrast <= 4; ++contrast) {
+      const auto column = static_cast<float>(kColumns[contrast - 1]);
+      expected.push_back({column, kRow, column, kRow});
+    }
+    const Buffer<KelvaneMatch> matches = surfDetectAndMatch(image, image);
+    EXPECT_EQ(std::vector(matches.span().begin(), matches.span().end()), expected) << size;
+  }
+}
+
 TEST_F(SurfDetectAndMatch, FindsLessWhenMemoryRunsOut) {
   const int all = surfDetectAndMatch(left_, right_).size();
   ForEachShortage(Resource::kMemory, [&](Shortage& shortage) {
