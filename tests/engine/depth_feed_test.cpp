@@ -244,7 +244,7 @@ TEST(FrameSchedule, FollowsTheTriggerThroughTheDepthTask) {
       {"a steady trigger installs each result and asks again", "1 1 f 1 1 f 1"},
       {"a clear trigger joins but installs nothing, and its end starts afresh", "1 f 0 0 1 f 1"},
       {"an edge waits until the task has been joined", "1 f 1 0 1 f 1 1 f 1"},
-      {"only a trigger of 1 makes an edge", "2 f 0 2 f 2 0 1 f 1"},
+      {"only a trigger of 1 after 0 makes an edge", "2 f 0 2 f 2 1 f 1"},
       {"a failure is reported until a flagged frame takes over another code",
        "1 x 1 0 1 f 1 1 n 1 1 f 1"},
       {"the first result after each start sets the kernels", "1 f 1 f 1 f 0 1 f 1 f 1"},
