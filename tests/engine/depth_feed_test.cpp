@@ -260,7 +260,7 @@ TEST(FrameSchedule, FollowsTheTriggerThroughTheDepthTask) {
       SCOPED_TRACE(event);
       if (!std::isdigit(event[0])) {
         ASSERT_TRUE(plain.running);
-        const Status code = event == "n" ? kKelvaneNotRectified
+        const Status code = event == "n"   ? kKelvaneNotRectified
                             : event == "x" ? kKelvaneInconsistent
                                            : kOk;
         plain.Finish(code, mark);

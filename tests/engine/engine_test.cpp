@@ -147,11 +147,12 @@ TEST(EngineImages, RepeatEdgesWantsAWholePixel) {
     RepeatEdges(lower, written, kPairChannels);
     EXPECT_TRUE(PlanesMatch(whole, PlaneFrom({4, 3}, [](int, int y) { return y == 0 ? 9 : 1; })))
         << written;
-    }
   }
 }
+}
 
-// A failed depth run outranks the spread of the installed result, which outranks the run's own code.
+// A failed depth run outranks the spread of the installed result, which outranks the run's own
+// code.
 TEST(Engine, ReportsTheSceneBeforeTheDepthRun) {
   const OwnedEngine engine = Engine_Create();
   const TestImage main = NoiseImage({48, 32}, FMT_NV21);

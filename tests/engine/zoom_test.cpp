@@ -58,9 +58,9 @@ TEST(Zoom, MagnifiesACentredCropOfAMultipleOf4) {
     Size size;
     float zoom;
   } cases[] = {
-      {{101, 67}, 1.1f},     // 91.8 rounds up to 92; 60.9 goes down to 60, not 56.
-      {{99, 61}, 1.7f},      // 35.9 rounds up to 36, at (21, 12).
-      {{134, 90}, 1.9f},     // 68 x 44, at (33, 23): chroma at pair 16, row 11.
+      {{101, 67}, 1.1f},    // 91.8 rounds up to 92; 60.9 goes down to 60, not 56.
+      {{99, 61}, 1.7f},     // 35.9 rounds up to 36, at (21, 12).
+      {{134, 90}, 1.9f},    // 68 x 44, at (33, 23): chroma at pair 16, row 11.
       {{97, 83}, 1.0001f},  // 96 x 80, at (0, 1).
   };
   const OwnedEngine engine = Engine_Create();

@@ -280,11 +280,12 @@ TEST(Kelvane, PlacesTheCalibrationInItsSlots) {
   const auto calibrated = std::bit_cast<CaliParams>(values);
   using Slots = std::array<float, 32>;
   const std::pair<const CaliParams*, Slots> cases[] = {
-      {nullptr, {500, 400, 500, 400, 0, 0, 0, 0, 100100, 80100, 320, 240, 320, 240, 0, 0,
-                 0,   0,   64100, 48100, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 1}},
-      {&calibrated,
-       {17, 18, 19, 20, 0, 7,  8,  11, 9, 10, 21, 22, 23, 24, 0, 12,
-        13, 16, 14, 15, 1, 2,  3,  0,  0, 0,  4,  5,  6,  0,  0, 1}},
+      {nullptr, {500, 400, 500, 400, 0, 0, 0,  0, 100100, 80100,  // The left camera.
+                 320, 240, 320, 240, 0, 0, 0,  0, 64100,  48100,  // The right one.
+                 0,   0,   0,   0,   0, 0, 10, 0, 0,      0,     0, 1}},
+      {&calibrated, {17, 18, 19, 20, 0, 7,  8,  11, 9,  10,  //
+                     21, 22, 23, 24, 0, 12, 13, 16, 14, 15,  //
+                     1,  2,  3,  0,  0, 0,  4,  5,  6,  0,  0, 1}},
   };
   for (const auto& [calibration, slots] : cases) {
     const OwnedKelvane context = KELVANE_Create({1001, 801}, {641, 481}, 0, calibration);
