@@ -43,7 +43,7 @@ CameraCalibration CalibratedCamera(const std::array<float, 4>& camera,
           .packedHeight = k[3]};
 }
 
-// A camera without distortion, whose principal point is in the middle of its image.
+// A camera without distortion, whose principal point is in the middle of its frames.
 CameraCalibration NominalCamera(Size size) {
   const auto halfWidth = static_cast<float>(size.width / 2);
   const auto halfHeight = static_cast<float>(size.height / 2);
@@ -63,6 +63,14 @@ CalibrationBlock BlockOf(const CaliParams* values, Size leftSize, Size rightSize
           .right = CalibratedCamera(values->CameraR, values->KR),
           .rotation = values->Tilt,
           .translation = values->Shift};
+}
+
+// How the frames relate to the images that the calibration describes. A nominal camera is made
+// for the frames themselves: the full images that they are cut from do not change what it sees.
+StereoPair<FrameScale> FramesAgainstCalibration(const KelvaneContext& context,
+                                                const CameraRecord& record) {
+  if (!context.calibrated) return {{context.leftSize}, {context.rightSize}};
+  return {{record.mainSize, record.mainScale}, {record.auxSize, record.auxScale}};
 }
 
 bool AllocatePlanes(KelvaneContext& context) {
@@ -101,6 +109,7 @@ OwnedKelvane KELVANE_Create(Size leftSize, Size rightSize, int32_t mode,
   context->downscaleFactor = DownscaleFactor(leftSize, mode);
   context->workSize = WorkingSize(leftSize, context->downscaleFactor);
   context->calib = BlockOf(calibration, leftSize, rightSize);
+  context->calibrated = calibration != nullptr;
   if (!AllocatePlanes(*context)) return nullptr;
 
   context->pool = ThreadPool_Create(kDefaultMemoryHandle, kWorkerPerProcessor);
@@ -133,9 +142,9 @@ void KELVANE_SetDistortionCurves(KelvaneContext& context, const DistortionCurve&
 }
 
 Status KELVANE_SetupCalibratedMaps(KelvaneContext& context, const CameraRecord& record) {
+  const StereoPair<FrameScale> frames = FramesAgainstCalibration(context, record);
   const CalibrationBlock block =
-      ROVINTE_AdjustCalibrationBlock(context.calib, {record.mainSize, record.mainScale},
-                                     {record.auxSize, record.auxScale}, record.tiltOffsets);
+      ROVINTE_AdjustCalibrationBlock(context.calib, frames.left, frames.right, record.tiltOffsets);
   const StereoPair<Size> sizes = {context.leftSize, context.rightSize};
   const auto& [left, right] = context.baseMaps;
   const StereoMaps maps = {{left.x, left.y}, {right.x, right.y}};

@@ -48,6 +48,7 @@ struct KelvaneContext {
   int32_t downscaleFactor = 1;  // Left-image pixels per working pixel.
 
   CalibrationBlock calib;
+  bool calibrated = false;  // Else calib holds nominal cameras, made for the frames.
   bool curveFlag = false;
   DistortionCurve curveLeft = {};
   DistortionCurve curveRight = {};

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "scenes/stereo_scene.h"
 #include "stereo/src/rectification_update.h"
@@ -254,6 +255,32 @@ TEST(Kelvane, SetsUpCleanlyUnderAnyShortageAndMatchesTheSmallestFrames) {
     EXPECT_TRUE(setup == kOk || setup == kKelvaneNoMemory);
     EXPECT_TRUE(KELVANE_Process(context.get(), &frame, &frame, 0) == kOk || shortage.struck());
   });
+}
+
+// Base maps for frames of kFrame, cut from full images of the given sizes.
+std::vector<float> BaseMaps(const CaliParams* calibration, Size mainFull, Size auxFull) {
+  const OwnedKelvane context = KELVANE_Create(kFrame, kFrame, kKelvaneVideoMode, calibration);
+  const CameraRecord record = {.mainSize = mainFull,
+                               .mainScale = static_cast<float>(kFrame.width) / mainFull.width,
+                               .auxSize = auxFull,
+                               .auxScale = static_cast<float>(kFrame.width) / auxFull.width};
+  EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, record), kOk);
+  std::vector<float> values;
+  for (const CameraMaps* maps : {&context->baseMaps.left, &context->baseMaps.right}) {
+    for (const OwnedPlane<float>* map : {&maps->x, &maps->y}) {
+      values.insert(values.end(), map->span().begin(), map->span().end());
+    }
+  }
+  return values;
+}
+
+TEST(Kelvane, AdaptsOnlyARealCalibrationToTheFullImages) {
+  // A phone's sensors differ, and both deliver frames of one size.
+  constexpr Size kMainFull = {4000, 3000}, kAuxFull = {3200, 2400};
+  EXPECT_EQ(BaseMaps(nullptr, kMainFull, kAuxFull), BaseMaps(nullptr, kFrame, kFrame));
+
+  const CaliParams values = ValuesOf(scenes::TypicalCalibration(4000, 3000, {}, {}));
+  EXPECT_NE(BaseMaps(&values, kMainFull, kAuxFull), BaseMaps(&values, kFrame, kFrame));
 }
 
 TEST(Kelvane, ChoosesItsWorkingSize) {
