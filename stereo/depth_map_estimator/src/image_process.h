@@ -21,7 +21,8 @@ void DownScale_Area(ConstPlane<uint8_t> source, Plane<uint8_t> destination, int 
 [[nodiscard]] Status DownScale_Color(const ImageDesc& source, ImageDesc& destination, int factor);
 
 // Takes the first byte of a chroma pair for V, whatever the format. The source is at least 2 x 2;
-// an odd last row or column shares its neighbour's chroma.
+// an odd last row or column shares its neighbour's chroma. Without plane[1] the chroma rows follow
+// the luma rows, at their pitch.
 void YUV420SP_To_BGR(const ImageDesc& source, Plane<Colour> destination);
 
 }  // namespace luvolens

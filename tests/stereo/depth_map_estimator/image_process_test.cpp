@@ -62,5 +62,23 @@ TEST(YuvToBgr, TruncatesClampsAndTakesVFirst) {
   EXPECT_EQ(colours(3, 1), (Colour{0, 0, 114}));
 }
 
+TEST(YuvToBgr, FindsTheChromaAfterTheLumaWithoutASecondPlane) {
+  constexpr Size kSize = {7, 5};
+  const TestPlane<> block = NoisePlane({kSize.width, kSize.height + kSize.height / 2}, 2);
+  const ImageDesc joined = {FMT_NV21, kSize.width, kSize.height, {block.data()}, {block.pitch()}};
+  ImageDesc apart = joined;
+  apart.plane[1] = block.Row(kSize.height);
+  apart.pitch[1] = block.pitch();
+
+  TestPlane<Colour> expected(kSize), colours(kSize);
+  YUV420SP_To_BGR(apart, expected);
+  YUV420SP_To_BGR(joined, colours);
+  for (int y = 0; y < kSize.height; ++y) {
+    for (int x = 0; x < kSize.width; ++x) {
+      EXPECT_EQ(colours(x, y), expected(x, y)) << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace luvolens::test
