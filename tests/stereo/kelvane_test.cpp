@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scenes/stereo_scene.h"
+#include "stereo/epipolar_rectify/src/disparity_range.h"
 #include "stereo/src/rectification_update.h"
 #include "support/images.h"
 #include "support/jammed_pool.h"
@@ -334,6 +335,18 @@ TEST(Kelvane, NarrowsAndCapsTheRange) {
     EXPECT_EQ(std::tuple(state.dmin, state.dmax, state.levels),
               std::tuple(low, high, high - low + 1));
   }
+}
+
+TEST(Kelvane, SearchesTheDisparitiesOfTheMatchesThatSetTheRange) {
+  std::vector<KelvaneMatch> matches;
+  for (const float offset : {10, 10, 10, 50, 50, 50}) matches.push_back({offset, 9, 0, 9});
+  OnlineRectification state;
+  const MatchRange range = KELVANE_RangeFromMatches(matches, kFrame.width, {});
+  state.dmin = range.dmin;
+  state.dmax = range.dmax;
+  FitSearchRange(state, kKelvaneVideoMode);
+  EXPECT_TRUE(InRange(10, state.dmin, state.dmax) && InRange(50, state.dmin, state.dmax))
+      << state.dmin << " to " << state.dmax;
 }
 
 TEST(Kelvane, JudgesFacesAndDepthSpreadWhateverTheHostGives) {

@@ -5,7 +5,6 @@
 
 #include "common/arithmetic.h"
 #include "common/memory.h"
-#include "stereo/depth_map_estimator/depth_task.h"
 
 namespace luvolens {
 namespace {
@@ -46,7 +45,9 @@ MatchRange RangeOfOffsets(std::span<const KelvaneMatch> matches, int width, int 
     high = last - half + kMargin;
     break;
   }
-  return {low, low + std::min(high - low, kMaxLevels) - 1};
+  // The top gives up one level, a carried one too. The levels are capped by whoever takes the
+  // margins off again, so that the cap cuts only once.
+  return {low, high - 1};
 }
 
 }  // namespace

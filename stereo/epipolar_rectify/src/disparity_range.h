@@ -18,7 +18,8 @@ struct MatchRange {
 };
 
 // From the offsets leftX - rightX below half of `width`. An end on which too few matches agree is
-// taken from `previous`. The range has at most 64 levels, and is [0, 0] when memory runs out.
+// taken from `previous`. The range may have more levels than the depth task searches, and is
+// [0, 0] when memory runs out.
 MatchRange KELVANE_RangeFromMatches(std::span<const KelvaneMatch> matches, int width,
                                     MatchRange previous);
 

@@ -22,7 +22,7 @@ TEST(RangeFromMatches, SpansTheOffsetsThatHaveAQuorum) {
   } cases[] = {{{10, 10, 10}, {-10, 29}},
                {{-0.9f, 0, 0.9f}, {-20, 19}},
                {{-50, -50, 3, 5, 7, 90}, {-13, 22}},
-               {{0, 0, 0, 80, 80, 80}, {-20, 43}},
+               {{0, 0, 0, 80, 80, 80}, {-20, 99}},
                {{0, 3, 5}, {-7, 7}},
                {{-900, -900, -900, 1e30f, 1e30f, 1e30f}, {-7, 7}}};
   for (const auto& [offsets, expected] : cases) {
@@ -35,7 +35,7 @@ TEST(RangeFromMatches, RectifiedOffsetsNeedSixForTheLowerEnd) {
   EXPECT_EQ(KELVANE_RangeFromMatchesH(WithOffsets({5, 5, 5, 5, 5, 5}), shifts, 420, {-50, 0}),
             (MatchRange{-10, 29}));
   EXPECT_EQ(KELVANE_RangeFromMatchesH(WithOffsets({5, 5, 5, 5, 5}), shifts, 420, {-50, 0}),
-            (MatchRange{-50, 13}));
+            (MatchRange{-50, 29}));
 }
 
 TEST(RangeFromMatches, SurvivesRunawayEndsAndLackOfMemory) {
