@@ -45,7 +45,8 @@ void ExchangeAxes(std::span<KelvaneMatch> matches) {
   }
 }
 
-// Moves the inliers to the front, in their order, and returns them; nothing when memory runs out.
+// Moves the inliers to the front, in their order, and returns them; nothing when there is no memory
+// for the points.
 std::optional<std::span<KelvaneMatch>> KeepInliers(std::span<KelvaneMatch> matches) {
   const int count = static_cast<int>(matches.size());
   auto left = Buffer<RansacPoint>::Allocate(count);
@@ -57,10 +58,11 @@ std::optional<std::span<KelvaneMatch>> KeepInliers(std::span<KelvaneMatch> match
     right[i] = {matches[i].rightX, matches[i].rightY};
   }
 
+  // RANSAC without memory of its own marks nothing, and so leaves no inliers.
   const Matrix3 model = {};
   if (FMatrix_RANSAC_3_Point(left.span(), right.span(), mask.span(), &model, kInlierDistance,
                              kPassRatio) != kOk) {
-    return std::nullopt;
+    return matches.first(0);
   }
   size_t kept = 0;
   for (int i = 0; i < count; ++i) {

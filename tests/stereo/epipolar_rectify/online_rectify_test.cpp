@@ -69,6 +69,17 @@ TEST(OnlineRectify, TooFewMatchesFailInVideoModeAndFallBackInDetailMode) {
   }
 }
 
+TEST(OnlineRectify, DetailModeSearchesBlindWhenRansacHasNoMemory) {
+  std::vector<KelvaneMatch> matches = MatchesSeenBy(kRolled);
+  OnlineRectification state;
+  // RANSAC asks for its memory after the two point arrays and the mask.
+  const Shortage shortage(Resource::kMemory, 4, Outage::kOneRequest);
+  ASSERT_TRUE(RectifyFromMatches(state, matches, kWorkSize, 0, kKelvaneDetailMode));
+  EXPECT_TRUE(shortage.struck());
+  EXPECT_TRUE(IsIdentity(state));
+  EXPECT_EQ(std::pair(state.dmin, state.dmax), std::pair(-60, 20));
+}
+
 TEST(OnlineRectify, AWorseFitIsAdoptedOnlyOnceTheBarHasRisen) {
   OnlineRectification state;
   ASSERT_TRUE(Attempt(state, MatchesSeenBy(kRolled)));
