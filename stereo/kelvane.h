@@ -60,7 +60,8 @@ void KELVANE_SetOrientation(KelvaneContext& context, int32_t code);
 void KELVANE_SetDistortionCurves(KelvaneContext& context, const DistortionCurve& left,
                                  const DistortionCurve& right, int32_t flag);
 
-// Builds the maps that rectify both cameras as calibrated. kKelvaneNoMemory when memory or threads
+// Builds the maps that rectify both cameras as calibrated. The record's full images count only with
+// a calibration: nominal cameras are made for the frames. kKelvaneNoMemory when memory or threads
 // run out, which another call may overcome; kKelvaneNotRectified when the calibration yields no
 // maps. Until a call has succeeded, KELVANE_Process answers kKelvaneNotRectified.
 [[nodiscard]] Status KELVANE_SetupCalibratedMaps(KelvaneContext& context,
