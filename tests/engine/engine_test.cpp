@@ -149,7 +149,6 @@ TEST(EngineImages, RepeatEdgesWantsAWholePixel) {
         << written;
   }
 }
-}
 
 // A failed depth run outranks the spread of the installed result, which outranks the run's own
 // code.
