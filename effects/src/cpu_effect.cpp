@@ -25,7 +25,8 @@ MaskedFrame GlimoraCpuEffect::MaskedFrameOf(const ImageDesc& source, const Image
 
 Status GlimoraCpuEffect::SoftenBorder(ImageDesc* image, ImageDesc* scratch) {
   constexpr int kRadius = 2;
-  return currentMask_ == nullptr ? kOk : SmoothBorderBand(image, scratch, &bandImage_, kRadius);
+  if (currentMask_ == nullptr) return kOk;
+  return SmoothBorderBand(image, scratch, &maskPreparation_.bandImage(), kRadius);
 }
 
 }  // namespace luvolens

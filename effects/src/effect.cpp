@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kEffectWorkers = 4;
 
-ImageDesc* Acquired(OwnedImage& image, Size size, uint32_t format) {
+ImageDesc* Acquired(OwnedImage& image, Size size, uint32_t format = FMT_GRAY) {
   return AcquireImage(image, size, format) ? &image : nullptr;
 }
 
@@ -42,9 +42,9 @@ void ComputePixels(Plane<uint8_t> out, Rule rule) {
   }
 }
 
-// Turns `outer` into 255 where it differs from `inner`, and 0 elsewhere.
-void MarkDifferences(Plane<uint8_t> outer, ConstPlane<uint8_t> inner) {
-  ComputePixels(outer, [=](auto tag, auto load) {
+// 255 where the two differ, and 0 elsewhere.
+void MarkDifferences(ConstPlane<uint8_t> outer, ConstPlane<uint8_t> inner, Plane<uint8_t> out) {
+  ComputePixels(out, [=](auto tag, auto load) {
     return hn::Not(hn::VecFromMask(tag, hn::Eq(load(outer), load(inner))));
   });
 }
@@ -79,9 +79,41 @@ bool CanPrepareMask(const ImageDesc* image, const ImageDesc* mask) {
          IsWellFormed(*mask) && mask->width <= kMaxResizeSourceWidth;
 }
 
-GlimoraEffect::GlimoraEffect() : pool_(ThreadPool_Create(kDefaultMemoryHandle, kEffectWorkers)) {}
+const ImageDesc* MaskPreparation::Binarise(const ImageDesc* mask, int32_t threshold) {
+  if (mask == nullptr || threshold == kNoThreshold) return mask;
+  if (Acquired(binaryImage_, SizeOf(*mask)) == nullptr) return nullptr;
+  GlimoraEffect::ThresholdPlane(LumaOf(*mask), LumaOf(binaryImage_), threshold);
+  return &binaryImage_;
+}
 
-Status GlimoraEffect::SetParam(const void* /*block*/) { return kUnsupported; }
+const ImageDesc* MaskPreparation::Erode(const ImageDesc* mask) {
+  return mask == nullptr ? nullptr : ErodeInto(Acquired(erodedImage_, SizeOf(*mask)), *mask);
+}
+
+const ImageDesc* MaskPreparation::ErodeTwice(const ImageDesc* mask) {
+  if (Erode(mask) == nullptr) return nullptr;
+  return ErodeInto(Acquired(maskImage_, SizeOf(erodedImage_)), erodedImage_);
+}
+
+const ImageDesc* MaskPreparation::Scale(const ImageDesc* mask, Size size) {
+  if (mask == nullptr || SizeOf(*mask) == size) return mask;
+  return ResizeInto(Acquired(scaledMaskImage_, size), LumaOf(*mask));
+}
+
+bool MaskPreparation::MarkBand(Size frame) {
+  const Size maskSize = SizeOf(maskImage_);
+  OwnedImage& ring = maskSize == frame ? bandImage_ : ringImage_;
+  bool marked = Acquired(ring, maskSize) != nullptr;
+  if (marked) {
+    MarkDifferences(LumaOf(erodedImage_), LumaOf(maskImage_), LumaOf(ring));
+    marked =
+        &ring == &bandImage_ || ResizeInto(Acquired(bandImage_, frame), LumaOf(ring)) != nullptr;
+  }
+  if (!marked) GlimoraImageFree(&bandImage_);
+  return marked;
+}
+
+GlimoraEffect::GlimoraEffect() : pool_(ThreadPool_Create(kDefaultMemoryHandle, kEffectWorkers)) {}
 
 Status GlimoraEffect::SetOption(int32_t /*value*/) { return kUnsupported; }
 
@@ -103,13 +135,11 @@ Status GlimoraEffect::ProcessStep(const ImageDesc* /*source*/, const ImageDesc* 
 Status GlimoraEffect::SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) {
   if (!CanPrepareMask(image, mask)) return kBadArgument;
 
-  currentMask_ = ScaleMask(ErodeMaskTwice(BinariseMask(mask, threshold)), SizeOf(*image));
-  if (currentMask_ != nullptr) {
-    MarkDifferences(LumaOf(erodedImage_), LumaOf(maskImage_));
-    if (ResizeInto(AcquireBandImage(SizeOf(*image)), LumaOf(erodedImage_)) != nullptr) return kOk;
-  }
+  threshold_ = threshold;
+  MaskPreparation& steps = maskPreparation_;
+  currentMask_ = steps.Scale(steps.ErodeTwice(steps.Binarise(mask, threshold)), SizeOf(*image));
+  if (currentMask_ != nullptr && steps.MarkBand(SizeOf(*image))) return kOk;
   currentMask_ = nullptr;
-  GlimoraImageFree(&bandImage_);
   return kNoMemory;
 }
 
@@ -143,56 +173,6 @@ Status GlimoraEffect::SmoothBorderBand(ImageDesc* image, ImageDesc* scratch, con
   const Status status = BoxFilterParallel(pool_.get(), LumaOf(*image), LumaOf(*scratch), radius);
   if (status == kOk) TakeInsideBand(LumaOf(*scratch), LumaOf(*band), LumaOf(*image));
   return status;
-}
-
-ImageDesc* GlimoraEffect::AcquireMaskImage(Size size) {
-  return Acquired(maskImage_, size, FMT_GRAY);
-}
-
-ImageDesc* GlimoraEffect::AcquireScaledMaskImage(Size size) {
-  return Acquired(scaledMaskImage_, size, FMT_GRAY);
-}
-
-ImageDesc* GlimoraEffect::AcquireErodedImage(Size size) {
-  return Acquired(erodedImage_, size, FMT_GRAY);
-}
-
-ImageDesc* GlimoraEffect::AcquireBandImage(Size size) {
-  return Acquired(bandImage_, size, FMT_GRAY);
-}
-
-ImageDesc* GlimoraEffect::AcquireScratchImage(Size size, uint32_t format) {
-  return Acquired(scratchImage_, size, format);
-}
-
-ImageDesc* GlimoraEffect::AcquireWorkImageA(Size size, uint32_t format) {
-  return Acquired(workImageA_, size, format);
-}
-
-ImageDesc* GlimoraEffect::AcquireWorkImageB(Size size, uint32_t format) {
-  return Acquired(workImageB_, size, format);
-}
-
-const ImageDesc* GlimoraEffect::BinariseMask(const ImageDesc* mask, int32_t threshold) {
-  threshold_ = threshold;
-  if (mask == nullptr || threshold == kNoThreshold) return mask;
-  if (AcquireMaskImage(SizeOf(*mask)) == nullptr) return nullptr;
-  ThresholdPlane(LumaOf(*mask), LumaOf(maskImage_), threshold);
-  return &maskImage_;
-}
-
-const ImageDesc* GlimoraEffect::ErodeMask(const ImageDesc* mask) {
-  return mask == nullptr ? nullptr : ErodeInto(AcquireErodedImage(SizeOf(*mask)), *mask);
-}
-
-const ImageDesc* GlimoraEffect::ErodeMaskTwice(const ImageDesc* mask) {
-  if (ErodeMask(mask) == nullptr) return nullptr;
-  return ErodeInto(AcquireMaskImage(SizeOf(erodedImage_)), erodedImage_);
-}
-
-const ImageDesc* GlimoraEffect::ScaleMask(const ImageDesc* mask, Size size) {
-  if (mask == nullptr || SizeOf(*mask) == size) return mask;
-  return ResizeInto(AcquireScaledMaskImage(size), LumaOf(*mask));
 }
 
 }  // namespace luvolens

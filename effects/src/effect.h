@@ -1,5 +1,5 @@
-// What all light-spot effects have in common: their operations, a pool, work images that are kept
-// from frame to frame, and the preparation of a mask.
+// What all light-spot effects have in common: their operations, a pool, images that are kept from
+// frame to frame, and the preparation of a mask.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,38 @@ inline constexpr int32_t kNoThreshold = -1;
 // The threshold of a prepared mask, whose edges a resize has softened.
 inline constexpr int32_t kPreparedThreshold = 10;
 
+// A caller's mask made ready for the effects: binarised, eroded, brought to the frame's size, and
+// the ring at its border. Each step gives the mask that the next works on: null when memory runs
+// out, or when it was given null. The images are kept from call to call.
+class MaskPreparation {
+ public:
+  // Gives `mask` itself for kNoThreshold, else `binaryImage`.
+  const ImageDesc* Binarise(const ImageDesc* mask, int32_t threshold);
+
+  // Gives `erodedImage`, the mask after one 3 x 3 erosion.
+  const ImageDesc* Erode(const ImageDesc* mask);
+
+  // Gives `maskImage`, the mask after two; `erodedImage` keeps the first.
+  const ImageDesc* ErodeTwice(const ImageDesc* mask);
+
+  // Gives `mask` itself when it has that size, else `scaledMaskImage`.
+  const ImageDesc* Scale(const ImageDesc* mask, Size size);
+
+  // After ErodeTwice: `bandImage`, 255 on the ring that the second erosion removed and 0 elsewhere,
+  // at the frame's size. False, with no band, when memory runs out.
+  [[nodiscard]] bool MarkBand(Size frame);
+
+  const ImageDesc& bandImage() const { return bandImage_; }
+
+ private:
+  OwnedImage binaryImage_;  // These four have the size of the caller's mask.
+  OwnedImage erodedImage_;
+  OwnedImage maskImage_;
+  OwnedImage ringImage_;        // The band before its resize, when the sizes differ.
+  OwnedImage scaledMaskImage_;  // These two have the frame's.
+  OwnedImage bandImage_;
+};
+
 class GlimoraEffect {
  public:
   GlimoraEffect();
@@ -27,8 +59,8 @@ class GlimoraEffect {
   // thread alone.
   bool HasPool() const { return pool_ != nullptr; }
 
-  // An effect answers kUnsupported to those of these that it does not replace.
-  [[nodiscard]] virtual Status SetParam(const void* block);
+  // An effect answers kUnsupported to those of these that it does not replace. Each also takes a
+  // parameter block, of its own type `Param`, through a SetParam that the handle calls.
   [[nodiscard]] virtual Status SetOption(int32_t value);
   [[nodiscard]] virtual Status SetFaces(const FaceRect* faces, int32_t count);
   [[nodiscard]] virtual Status Process(const ImageDesc* source, const ImageDesc* mask,
@@ -38,7 +70,7 @@ class GlimoraEffect {
                                            ImageDesc* destination);
 
   // Binarises the mask, erodes it twice and brings it to the image's size, as `currentMask_`. The
-  // ring that the second erosion removed becomes `bandImage_`. A failure leaves no prepared mask.
+  // ring that the second erosion removed becomes the band. A failure leaves no prepared mask.
   [[nodiscard]] virtual Status SetMask(const ImageDesc* image, const ImageDesc* mask,
                                        int32_t threshold);
 
@@ -55,39 +87,13 @@ class GlimoraEffect {
                                         int radius);
 
  protected:
-  // Each gives its image at the size and format asked for, or null when memory runs out.
-  virtual ImageDesc* AcquireMaskImage(Size size);
-  virtual ImageDesc* AcquireScaledMaskImage(Size size);
-  ImageDesc* AcquireErodedImage(Size size);
-  ImageDesc* AcquireBandImage(Size size);
-  ImageDesc* AcquireScratchImage(Size size, uint32_t format);
-  ImageDesc* AcquireWorkImageA(Size size, uint32_t format);
-  ImageDesc* AcquireWorkImageB(Size size, uint32_t format);
-
-  // The steps of a mask's preparation. Each gives the mask that the next works on; null when
-  // memory runs out or when it was given null.
-
-  // Stores the threshold. Gives `mask` itself for kNoThreshold, else `maskImage_`.
-  const ImageDesc* BinariseMask(const ImageDesc* mask, int32_t threshold);
-  // Gives `erodedImage_`.
-  const ImageDesc* ErodeMask(const ImageDesc* mask);
-  // Gives `maskImage_`, and leaves the result of the first erosion in `erodedImage_`.
-  const ImageDesc* ErodeMaskTwice(const ImageDesc* mask);
-  // Gives `mask` itself when it has that size, else `scaledMaskImage_`.
-  const ImageDesc* ScaleMask(const ImageDesc* mask, Size size);
-
   OwnedPool pool_;
   int32_t threshold_ = kNoThreshold;        // Of the last preparation.
   const ImageDesc* currentMask_ = nullptr;  // Its result, at the frame's size.
+  MaskPreparation maskPreparation_;
 
-  OwnedImage maskImage_;  // These two have the size of the caller's mask.
-  OwnedImage erodedImage_;
-  OwnedImage scaledMaskImage_;  // These three have the frame's.
-  OwnedImage bandImage_;
-  OwnedImage depthImage_;
-  OwnedImage scratchImage_;
-  OwnedImage workImageA_;
-  OwnedImage workImageB_;
+  OwnedImage depthImage_;    // Of the frame's size.
+  OwnedImage scratchImage_;  // Of a smoothing.
 };
 
 // Whether a preparation can work on these two: both have pixels, and the mask is well formed and

@@ -34,7 +34,12 @@ Status Select(GlimoraHandle& handle) {
   HeapOwned<Effect> effect = MakeOwned<Effect, HeapMemory>();
   if (!effect) return kNoMemory;
   if constexpr (kUsesOpenCl) status = effect->Init(handle.clEnv.get());
-  if (status != kNoMemory) handle.effect = std::move(effect);
+  if (status == kNoMemory) return status;
+
+  handle.effect = std::move(effect);
+  handle.setParam = [](GlimoraEffect& selected, const void* block) {
+    static_cast<Effect&>(selected).SetParam(*static_cast<const typename Effect::Param*>(block));
+  };
   return status;
 }
 
@@ -88,7 +93,11 @@ Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode) {
 }
 
 Status GLIMORA_SetParam(GlimoraHandle* handle, const void* block) {
-  return WithEffect(handle, [&](GlimoraEffect& effect) { return effect.SetParam(block); });
+  return WithEffect(handle, [&](GlimoraEffect& effect) {
+    if (block == nullptr) return kBadArgument;
+    handle->setParam(effect, block);
+    return kOk;
+  });
 }
 
 Status GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count) {

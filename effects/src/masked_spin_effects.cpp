@@ -22,7 +22,7 @@ float InnerRadiusFor(Size frame) {
 
 }  // namespace
 
-Status GlimoraMaskedSpinEffect::SetParam(const void* block) { return CopySpinParam(block, param_); }
+void GlimoraMaskedSpinEffect::SetParam(const Param& param) { param_ = NormalisedSpinParam(param); }
 
 Status GlimoraMaskedSpinEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
                                         int32_t threshold) {
@@ -31,7 +31,8 @@ Status GlimoraMaskedSpinEffect::SetMask(const ImageDesc* image, const ImageDesc*
   innerRadius_ = InnerRadiusFor(frame);
 
   const bool graded = levels_.Prepare(LumaOf(*mask), threshold, frame);
-  const ImageDesc* binary = BinariseMask(mask, threshold);
+  threshold_ = threshold;
+  const ImageDesc* binary = maskPreparation_.Binarise(mask, threshold);
   return FinishPreparation(graded && binary != nullptr ? PrepareSubject(*binary, frame)
                                                        : kNoMemory);
 }
@@ -51,7 +52,7 @@ GlimoraLiveSpinEffect::GlimoraLiveSpinEffect()
     : GlimoraMaskedSpinEffect(kLiveSpinProgram, "DoLiveSpin") {}
 
 Status GlimoraLiveSpinEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
-  currentMask_ = ScaleMask(&mask, frame);
+  currentMask_ = maskPreparation_.Scale(&mask, frame);
   return currentMask_ != nullptr ? kOk : kNoMemory;
 }
 
@@ -74,7 +75,7 @@ GlimoraSpinBlurWithBufferEffect::GlimoraSpinBlurWithBufferEffect()
     : GlimoraMaskedSpinEffect(kSpinBlurWithBufferProgram, "SpinBlurWithBuffer") {}
 
 Status GlimoraSpinBlurWithBufferEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
-  currentMask_ = ScaleMask(ErodeMaskTwice(&mask), frame);
+  currentMask_ = maskPreparation_.Scale(maskPreparation_.ErodeTwice(&mask), frame);
   return currentMask_ != nullptr ? UpdateDistanceImage(*currentMask_, distanceImage_) : kNoMemory;
 }
 

@@ -23,7 +23,8 @@ struct MaskedSpinArguments {
 
 class GlimoraMaskedSpinEffect : public GlimoraMaskedEffect {
  public:
-  Status SetParam(const void* block) override;
+  using Param = GlimoraSpinParam;
+  void SetParam(const Param& param);
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
 
   MaskedSpinArguments KernelArguments(Size frame) const;

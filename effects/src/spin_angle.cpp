@@ -11,11 +11,9 @@ float NormaliseAngle(float degrees) {
   return degrees >= 0 && degrees < 180 ? degrees : 0;
 }
 
-Status CopySpinParam(const void* block, GlimoraSpinParam& param) {
-  if (block == nullptr) return kBadArgument;
-  param = *static_cast<const GlimoraSpinParam*>(block);
+GlimoraSpinParam NormalisedSpinParam(GlimoraSpinParam param) {
   param.angle = NormaliseAngle(param.angle);
-  return kOk;
+  return param;
 }
 
 }  // namespace luvolens

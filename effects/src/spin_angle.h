@@ -9,8 +9,8 @@ namespace luvolens {
 // Brings degrees into [0, 180). Not-a-number, and values too large to have a remainder, give 0.
 float NormaliseAngle(float degrees);
 
-// The SetParam of every effect that takes a GlimoraSpinParam.
-[[nodiscard]] Status CopySpinParam(const void* block, GlimoraSpinParam& param);
+// What every effect that takes a GlimoraSpinParam keeps of it.
+GlimoraSpinParam NormalisedSpinParam(GlimoraSpinParam param);
 
 constexpr float ToRadians(float degrees) {
   return static_cast<float>(degrees * 0.017453292519943295);

@@ -16,7 +16,7 @@ constexpr float kRimStart = 0.8f;  // Of the radius; from here the angle grows t
 GlimoraSpinFilterEffect::GlimoraSpinFilterEffect()
     : GlimoraClEffect(kSpinFilterProgram, "SpinFilterKernel") {}
 
-Status GlimoraSpinFilterEffect::SetParam(const void* block) { return CopySpinParam(block, param_); }
+void GlimoraSpinFilterEffect::SetParam(const Param& param) { param_ = NormalisedSpinParam(param); }
 
 Status GlimoraSpinFilterEffect::SetOption(int32_t /*value*/) { return kOk; }
 

@@ -22,7 +22,8 @@ class GlimoraSpinFilterEffect final : public GlimoraClEffect {
  public:
   GlimoraSpinFilterEffect();
 
-  Status SetParam(const void* block) override;
+  using Param = GlimoraSpinParam;
+  void SetParam(const Param& param);
   Status SetOption(int32_t value) override;  // Accepts any value, to no effect.
   Status SetFaces(const FaceRect* faces, int32_t count) override;
   // Only sizes the disc for the image.

@@ -13,7 +13,7 @@ Status GlimoraStreakEffect::Process(const ImageDesc* source, const ImageDesc* ma
   if (source == nullptr || mask == nullptr || !Suits(SizeOf(*source))) return kBadArgument;
   if (const Status status = CheckImages(source, destination); status != kOk) return status;
   if (!MaskFits(*source, mask)) return kBadArgument;
-  if (currentMask_ != nullptr && AcquireScratchImage(SizeOf(*source), source->format) == nullptr)
+  if (currentMask_ != nullptr && !AcquireImage(scratchImage_, SizeOf(*source), source->format))
     return kNoMemory;
 
   if (const Status status = GlimoraImageCopy(destination, source); status != kOk) return status;
@@ -22,11 +22,9 @@ Status GlimoraStreakEffect::Process(const ImageDesc* source, const ImageDesc* ma
   return SoftenBorder(destination, &scratchImage_);
 }
 
-Status GlimoraDirectionalBlurEffect::SetParam(const void* block) {
-  if (block == nullptr) return kBadArgument;
-  param_ = *static_cast<const GlimoraDirectionalBlurParam*>(block);
+void GlimoraDirectionalBlurEffect::SetParam(const Param& param) {
+  param_ = param;
   param_.angle = NormaliseAngle(param_.angle);
-  return kOk;
 }
 
 bool GlimoraDirectionalBlurEffect::Suits(Size frame) const {
@@ -38,8 +36,8 @@ void GlimoraDirectionalBlurEffect::FilterRows(const MaskedFrame& frame,
   DirectionalMaxRows(frame, param_, destination, rows);
 }
 
-Status GlimoraRotationalBlurEffect::SetParam(const void* block) {
-  return CopySpinParam(block, param_);
+void GlimoraRotationalBlurEffect::SetParam(const Param& param) {
+  param_ = NormalisedSpinParam(param);
 }
 
 void GlimoraRotationalBlurEffect::FilterRows(const MaskedFrame& frame, const ImageDesc& destination,

@@ -19,7 +19,8 @@ class GlimoraStreakEffect : public GlimoraCpuEffect {
 // Along straight lines.
 class GlimoraDirectionalBlurEffect final : public GlimoraStreakEffect {
  public:
-  Status SetParam(const void* block) override;
+  using Param = GlimoraDirectionalBlurParam;
+  void SetParam(const Param& param);
 
  private:
   bool Suits(Size frame) const override;
@@ -32,7 +33,8 @@ class GlimoraDirectionalBlurEffect final : public GlimoraStreakEffect {
 // Along circles about a centre.
 class GlimoraRotationalBlurEffect final : public GlimoraStreakEffect {
  public:
-  Status SetParam(const void* block) override;
+  using Param = GlimoraSpinParam;
+  void SetParam(const Param& param);
 
  private:
   void FilterRows(const MaskedFrame& frame, const ImageDesc& destination,

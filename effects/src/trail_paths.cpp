@@ -28,13 +28,11 @@ AffineMatrix TurnAbout(Point centre, float radians, float scale) {
 
 }  // namespace
 
-Status GlimoraRotateScaleTrailEffect::SetParam(const void* block) {
+void GlimoraRotateScaleTrailEffect::SetParam(const Param& param) {
   constexpr float kMinScale = 0.95f;
   constexpr float kMaxScale = 1.05f;
-  if (block == nullptr) return kBadArgument;
-  param_ = *static_cast<const GlimoraRotateScaleTrailParam*>(block);
+  param_ = param;
   param_.scale = param_.scale >= kMinScale ? std::min(param_.scale, kMaxScale) : kMinScale;
-  return kOk;
 }
 
 Status GlimoraRotateScaleTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
@@ -47,11 +45,7 @@ Status GlimoraRotateScaleTrailEffect::ProcessStep(const ImageDesc* source, const
                                           Power(1 / param_.scale, step + 1)));
 }
 
-Status GlimoraShiftTrailEffect::SetParam(const void* block) {
-  if (block == nullptr) return kBadArgument;
-  param_ = *static_cast<const GlimoraShiftTrailParam*>(block);
-  return kOk;
-}
+void GlimoraShiftTrailEffect::SetParam(const Param& param) { param_ = param; }
 
 Status GlimoraShiftTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
                                             int32_t step, ImageDesc* temporary,
@@ -64,17 +58,15 @@ Status GlimoraShiftTrailEffect::ProcessStep(const ImageDesc* source, const Image
                          0, 1, std::sin(direction) * distance});
 }
 
-Status GlimoraSpiralTrailEffect::SetParam(const void* block) {
+void GlimoraSpiralTrailEffect::SetParam(const Param& param) {
   constexpr float kPixelsPerRadian = 100;
   constexpr float kMinAngle = 0.000001f;
-  if (block == nullptr) return kBadArgument;
-  param_ = *static_cast<const GlimoraSpiralTrailParam*>(block);
+  param_ = param;
 
   // The sign makes a positive strength push outward, whichever way the subject turns.
   const float strength = param_.strength * kPixelsPerRadian;
   spiral_ = {{param_.cx, param_.cy}, param_.angle > kMinAngle ? -strength : strength};
   spiralTable_ = {};
-  return kOk;
 }
 
 Status GlimoraSpiralTrailEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,

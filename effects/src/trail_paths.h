@@ -8,7 +8,8 @@ namespace luvolens {
 // Turns and scales the subject about a centre.
 class GlimoraRotateScaleTrailEffect final : public GlimoraTrailEffect {
  public:
-  Status SetParam(const void* block) override;
+  using Param = GlimoraRotateScaleTrailParam;
+  void SetParam(const Param& param);
   Status ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
                      ImageDesc* temporary, ImageDesc* destination) override;
 
@@ -19,7 +20,8 @@ class GlimoraRotateScaleTrailEffect final : public GlimoraTrailEffect {
 // Shifts the subject along a line.
 class GlimoraShiftTrailEffect final : public GlimoraTrailEffect {
  public:
-  Status SetParam(const void* block) override;
+  using Param = GlimoraShiftTrailParam;
+  void SetParam(const Param& param);
   Status ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
                      ImageDesc* temporary, ImageDesc* destination) override;
 
@@ -31,7 +33,8 @@ class GlimoraShiftTrailEffect final : public GlimoraTrailEffect {
 // SetParam needs a SetMask after it; a step before that gives kNoData.
 class GlimoraSpiralTrailEffect final : public GlimoraTrailEffect {
  public:
-  Status SetParam(const void* block) override;
+  using Param = GlimoraSpiralTrailParam;
+  void SetParam(const Param& param);
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
   Status ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
                      ImageDesc* temporary, ImageDesc* destination) override;

@@ -5,6 +5,7 @@
 #include "common/arithmetic.h"
 #include "effects/src/distance_map.h"
 #include "effects/src/face_regions.h"
+#include "effects/src/images.h"
 #include "effects/src/mask_regions.h"
 #include "effects/src/plane_filters.h"
 #include "stored/zoom_blur.h"
@@ -50,11 +51,9 @@ int32_t SoftEdgeRadiusFor(Size frame) { return BySizeClass(frame, 6, 20, 32); }
 GlimoraZoomBlurEffect::GlimoraZoomBlurEffect()
     : GlimoraMaskedEffect(kZoomBlurProgram, "ZoomBlur") {}
 
-Status GlimoraZoomBlurEffect::SetParam(const void* block) {
-  if (block == nullptr) return kBadArgument;
-  param_ = *static_cast<const GlimoraZoomBlurParam*>(block);
+void GlimoraZoomBlurEffect::SetParam(const Param& param) {
+  param_ = param;
   if (param_.strength == 0) param_.strength = 1;
-  return kOk;
 }
 
 Status GlimoraZoomBlurEffect::SetFaces(const FaceRect* faces, int32_t count) {
@@ -75,11 +74,12 @@ Status GlimoraZoomBlurEffect::SetMask(const ImageDesc* image, const ImageDesc* m
 }
 
 Status GlimoraZoomBlurEffect::PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold) {
-  const ImageDesc* binary = BinariseMask(&mask, threshold);
+  threshold_ = threshold;
+  const ImageDesc* binary = maskPreparation_.Binarise(&mask, threshold);
   if (binary == nullptr) return kNoMemory;
   // Values other than 0 and 255 can end the clean-up early. The mask still serves.
   if (RemoveStrayRegions(LumaOf(*binary), frame) == kNoMemory) return kNoMemory;
-  currentMask_ = ScaleMask(ErodeMask(binary), frame);
+  currentMask_ = maskPreparation_.Scale(maskPreparation_.Erode(binary), frame);
   return currentMask_ != nullptr ? kOk : kNoMemory;
 }
 
@@ -105,8 +105,8 @@ Status GlimoraZoomBlurEffect::GrowSubjectAboutFaces() {
 
 Status GlimoraZoomBlurEffect::PrepareSoftMask() {
   const Size frame = SizeOf(*currentMask_);
-  if (AcquireBandImage(frame) == nullptr) return kNoMemory;
-  return BoxFilterParallel(pool_.get(), LumaOf(*currentMask_), LumaOf(bandImage_),
+  if (!AcquireImage(softMaskImage_, frame, FMT_GRAY)) return kNoMemory;
+  return BoxFilterParallel(pool_.get(), LumaOf(*currentMask_), LumaOf(softMaskImage_),
                            SoftEdgeRadiusFor(frame));
 }
 
@@ -145,7 +145,7 @@ void GlimoraZoomBlurEffect::LaunchBlur(ClRun& run, const DeviceFrame& in,
 }
 
 Status GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {
-  if (AcquireScratchImage(luma.size(), FMT_GRAY) == nullptr) return kNoMemory;
+  if (!AcquireImage(scratchImage_, luma.size(), FMT_GRAY)) return kNoMemory;
   const Status status =
       BoxFilterParallel(pool_.get(), luma, LumaOf(scratchImage_), kEdgeBlurRadius);
   if (status != kOk) return status;
@@ -153,7 +153,7 @@ Status GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {
   const auto [width, height] = luma.size();
   for (int y = 0; y < height; ++y) {
     const uint8_t* blurred = LumaOf(scratchImage_).Row(y);
-    const uint8_t* softMask = LumaOf(bandImage_).Row(y);
+    const uint8_t* softMask = LumaOf(softMaskImage_).Row(y);
     uint8_t* row = luma.Row(y);
     for (int x = 0; x < width; ++x) row[x] = BlendAtEdge(row[x], blurred[x], softMask[x]);
   }

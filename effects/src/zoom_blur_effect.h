@@ -27,7 +27,8 @@ class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
  public:
   GlimoraZoomBlurEffect();
 
-  Status SetParam(const void* block) override;
+  using Param = GlimoraZoomBlurParam;
+  void SetParam(const Param& param);
   Status SetFaces(const FaceRect* faces, int32_t count) override;
   // Goes by the centre and the faces that are set at the time. With kNoThreshold, stray regions are
   // removed from the caller's own mask.
@@ -37,7 +38,7 @@ class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
   ZoomBlurArguments KernelArguments(Size frame) const;
 
  private:
-  // The steps of SetMask. The first gives `currentMask_`, the last the soft mask in `bandImage_`.
+  // The steps of SetMask. The first gives `currentMask_`, the last `softMaskImage_`.
   [[nodiscard]] Status PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold);
   [[nodiscard]] Status GrowSubjectAboutFaces();
   [[nodiscard]] Status PrepareSoftMask();
@@ -47,7 +48,8 @@ class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
   [[nodiscard]] Status SoftenEdge(Plane<uint8_t> luma);
 
   GlimoraZoomBlurParam param_;
-  OwnedImage distanceImage_;
+  OwnedImage distanceImage_;  // From each pixel to the subject, at the frame's size.
+  OwnedImage softMaskImage_;  // The prepared mask blurred: neither 0 nor 255 along its edge.
   HeapBuffer<FaceRect> faces_;
   bool smallFaceAtCentre_ = false;
 };

@@ -54,12 +54,10 @@ Status GlimoraZoomFilterEffect::EnsureResizeKernel() {
   return GlimoraClEnvironment::CreateKernel(program_.get(), "kernel_resize_NV21", resizeKernel_);
 }
 
-Status GlimoraZoomFilterEffect::SetParam(const void* block) {
-  if (block == nullptr) return kBadArgument;
-  param_ = *static_cast<const GlimoraZoomParam*>(block);
+void GlimoraZoomFilterEffect::SetParam(const Param& param) {
+  param_ = param;
   param_.strength = std::max(param_.strength, 1);
   if (!(param_.radiusScale >= kMinRadiusScale)) param_.radiusScale = 1;
-  return kOk;
 }
 
 Status GlimoraZoomFilterEffect::SetOption(int32_t value) {

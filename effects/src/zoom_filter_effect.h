@@ -34,7 +34,8 @@ class GlimoraZoomFilterEffect final : public GlimoraClEffect {
   GlimoraZoomFilterEffect();
 
   Status Init(const GlimoraClEnvironment* environment) override;
-  Status SetParam(const void* block) override;
+  using Param = GlimoraZoomParam;
+  void SetParam(const Param& param);
   Status SetOption(int32_t value) override;
   Status SetFaces(const FaceRect* faces, int32_t count) override;
   // Only checks the image.

@@ -7,9 +7,10 @@ namespace luvolens::test {
 namespace {
 
 struct OpenEffect : GlimoraEffect {
-  using GlimoraEffect::bandImage_;
   using GlimoraEffect::currentMask_;
   using GlimoraEffect::depthImage_;
+
+  const ImageDesc& bandImage_ = maskPreparation_.bandImage();
 };
 
 // How deep a pixel lies in a square about (10, 10): 0 on its outermost ring.

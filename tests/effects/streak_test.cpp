@@ -193,7 +193,7 @@ TEST(Streaks, ARefusedFrameLeavesTheDestinationUntouched) {
   }
   for (const OwnedGlimora& handle : {Directional({0, 3}), Rotational({9, 9, 9})}) {
     GlimoraEffect& effect = *handle->effect;
-    EXPECT_EQ(effect.SetParam(nullptr), kBadArgument);
+    EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), kBadArgument);
     EXPECT_EQ(effect.Process(&source, nullptr, &result), kBadArgument);
     EXPECT_EQ(effect.Process(&source, &small, &result), kBadArgument);
     EXPECT_EQ(effect.Process(&source, &mask, &small), kBadArgument);

@@ -377,7 +377,7 @@ TEST(Trails, ARefusedStepLeavesTheDestinationUntouched) {
   for (const OwnedGlimora& handle :
        {Turning({0, 0, 5, 1, 2}), Shifting({0, 1, 2}), Spiralling({0, 0, 5, 1, 2})}) {
     GlimoraEffect& effect = *handle->effect;
-    EXPECT_EQ(effect.SetParam(nullptr), kBadArgument);
+    EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), kBadArgument);
     EXPECT_EQ(effect.ProcessStep(&source, &mask, 2, &base, &result), kNoData);
     EXPECT_EQ(effect.ProcessStep(&source, nullptr, 0, &base, &result), kBadArgument);
     EXPECT_EQ(effect.ProcessStep(&source, &small, 0, &base, &result), kBadArgument);
@@ -411,7 +411,7 @@ TEST(Trails, EveryShortageOfMemoryIsReported) {
     if (GLIMORA_SetEffectMode(handle.get(), GLIMORA_EFFECT_SPIRAL_TRAIL) != kOk) return;
     GlimoraEffect& effect = *handle->effect;
     if (!effect.HasPool()) return;  // Which is no failure: the effect then runs on one thread.
-    Status status = effect.SetParam(&param);
+    Status status = GLIMORA_SetParam(handle.get(), &param);
     if (status == kOk) status = effect.SetMask(&source, &mask, 0);
     if (status == kOk) status = effect.SetDepth(&source, &mask);
     const Status step = effect.ProcessStep(&source, &mask, 0, &base, &result);

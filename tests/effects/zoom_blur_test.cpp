@@ -151,7 +151,7 @@ TEST(ZoomBlurArguments, TheRampAndTheMarginsFollowTheFrame) {
   for (const bool smallFace : {false, true}) {
     GlimoraZoomBlurEffect effect;
     ASSERT_EQ(effect.SetFaces(&face, smallFace ? 1 : 0), kOk);
-    ASSERT_EQ(effect.SetParam(&param), kOk);
+    effect.SetParam(param);
     ASSERT_EQ(effect.SetMask(&mask, &mask, 100), kOk);
     const Column& expected = smallFace ? kAboutASmallFace : kOtherwise;
     for (const auto& [frame, sizeClass] : kSizeClasses) {

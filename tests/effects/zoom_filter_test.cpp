@@ -222,7 +222,7 @@ TEST(ZoomFilterArguments, TheRampAndTheStepFollowTheFrame) {
     GlimoraZoomFilterEffect effect;
     const Faces faces = SomeFaces(faceCount, 1);
     ASSERT_EQ(effect.SetFaces(faces.data(), faceCount), kOk);
-    ASSERT_EQ(effect.SetParam(&kParam), kOk);
+    effect.SetParam(kParam);
     for (const auto& [frame, sizeClass] : kSizeClasses) {
       for (const int shrink : {1, 2}) {
         const int strength = kParam.strength / shrink;
