@@ -29,6 +29,17 @@ float HalfDiagonal(Size frame);
 // For kernels whose work items take two neighbouring pixels. An odd last column is left out.
 WorkSize PixelPairs(Size frame);
 
+// Gives a kernel's record the frames of a run, one to read and one to draw on.
+template <typename Arguments>
+const Arguments& WithFrames(Arguments& arguments, const DeviceFrame& source,
+                            const DeviceFrame& destination) {
+  arguments.source = source.buffers();
+  arguments.destination = destination.buffers();
+  arguments.sourcePitches = source.pitches();
+  arguments.destinationPitches = destination.pitches();
+  return arguments;
+}
+
 class GlimoraClEffect : public GlimoraEffect {
  public:
   // Builds the effect's kernel; the environment must outlive the effect. Until that has succeeded,

@@ -61,15 +61,11 @@ void ClRun::PassBytes(const void* value, size_t size) {
   Step([&] { return clSetKernelArg(kernel_, nextArgument_++, size, value); });
 }
 
-void ClRun::Pass(const DevicePlane& plane) {
-  cl_mem buffer = plane.buffer.get();
-  PassBytes(&buffer, sizeof(cl_mem));
-}
+void ClRun::Pass(cl_mem buffer) { PassBytes(&buffer, sizeof(cl_mem)); }
 
-void ClRun::Pass(const DeviceFrame& frame) {
-  Pass(frame.luma);
-  Pass(frame.chroma);
-}
+void ClRun::Pass(int32_t value) { PassBytes(&value, sizeof(value)); }
+
+void ClRun::Pass(float value) { PassBytes(&value, sizeof(value)); }
 
 void ClRun::Enqueue(WorkSize work) {
   const Extent items = ExtentOf(work.items);

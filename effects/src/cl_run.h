@@ -8,12 +8,56 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 #include "common/image_desc.h"
 #include "common/status.h"
 #include "effects/src/cl_environment.h"
 
 namespace luvolens {
+
+// The arguments of a kernel are a record whose Fields() are its parameters in their order. A field
+// is a buffer, an int32_t, a float, an array of them, a size, a point or a record itself.
+template <typename T>
+concept KernelRecord = requires(const T& record) {
+  record.Fields();
+};
+
+template <typename T>
+inline constexpr bool kIsArray = false;
+template <typename T, size_t kCount>
+inline constexpr bool kIsArray<std::array<T, kCount>> = true;
+
+// Calls `visit` with each value that a kernel argument stands for, in the kernel's order.
+template <typename T, typename Visit>
+void ForEachKernelValue(const T& argument, Visit&& visit) {
+  if constexpr (KernelRecord<T>) {
+    std::apply([&](const auto&... fields) { (ForEachKernelValue(fields, visit), ...); },
+               argument.Fields());
+  } else if constexpr (kIsArray<T>) {
+    for (const auto& value : argument) ForEachKernelValue(value, visit);
+  } else if constexpr (std::same_as<T, Size>) {
+    visit(argument.width);
+    visit(argument.height);
+  } else if constexpr (std::same_as<T, Point>) {
+    visit(argument.x);
+    visit(argument.y);
+  } else {
+    static_assert(std::same_as<T, cl_mem> || std::same_as<T, int32_t> || std::same_as<T, float>);
+    visit(argument);
+  }
+}
+
+// A frame as a kernel takes it, beside its pitches.
+struct KernelFrame {
+  cl_mem luma = nullptr;
+  cl_mem chroma = nullptr;
+
+  auto Fields() const { return std::tie(luma, chroma); }
+};
+
+using KernelPitches = std::array<int32_t, 2>;  // Of a frame's luma and its chroma.
 
 struct DevicePlane {
   ClBuffer buffer;
@@ -28,7 +72,8 @@ struct DeviceFrame {
   DevicePlane chroma;
 
   Size size() const { return luma.size; }
-  std::array<int32_t, 2> pitches() const { return {luma.pitch(), chroma.pitch()}; }
+  KernelFrame buffers() const { return {luma.buffer.get(), chroma.buffer.get()}; }
+  KernelPitches pitches() const { return {luma.pitch(), chroma.pitch()}; }
 };
 
 struct WorkSize {
@@ -48,14 +93,12 @@ class ClRun {
   DeviceFrame CreateFrame(Size size);
   DeviceFrame Duplicate(const DeviceFrame& frame);
 
-  // A plane stands for its buffer and a frame for its two; a size, a point or an array for its
-  // values in their order.
-  template <typename... Arguments>
-  void Launch(const ClKernel& kernel, WorkSize work, const Arguments&... arguments) {
+  template <KernelRecord Arguments>
+  void Launch(const ClKernel& kernel, WorkSize work, const Arguments& arguments) {
     kernel_ = kernel.get();
     nextArgument_ = 0;
     Step([&] { return kernel_ != nullptr ? CL_SUCCESS : CL_INVALID_KERNEL; });
-    (Pass(arguments), ...);
+    ForEachKernelValue(arguments, [&](auto value) { Pass(value); });
     Enqueue(work);
   }
 
@@ -71,19 +114,9 @@ class ClRun {
   DevicePlane CreatePlane(Size size, cl_mem_flags access);
   void Enqueue(WorkSize work);
   void PassBytes(const void* value, size_t size);
-
-  template <typename T>
-  requires std::same_as<T, int32_t> || std::same_as<T, float>
-  void Pass(T value) { PassBytes(&value, sizeof(value)); }
-
-  template <typename T, size_t kCount>
-  void Pass(const std::array<T, kCount>& values) {
-    for (const T value : values) Pass(value);
-  }
-  void Pass(Size size) { Pass(std::array{size.width, size.height}); }
-  void Pass(Point point) { Pass(std::array{point.x, point.y}); }
-  void Pass(const DevicePlane& plane);
-  void Pass(const DeviceFrame& frame);
+  void Pass(cl_mem buffer);
+  void Pass(int32_t value);
+  void Pass(float value);
 
   const GlimoraClEnvironment& environment_;
   Status status_ = kOk;

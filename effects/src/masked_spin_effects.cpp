@@ -14,6 +14,14 @@ namespace {
 constexpr float kInnerRadiusScale = 0.6f;
 constexpr float kSharpShare = 0.8f;  // Of the inner radius.
 
+void SetMaskPlanes(MaskedSpinArguments& arguments, const DevicePlane& subject,
+                   const DevicePlane& levels) {
+  arguments.subject = subject.buffer.get();
+  arguments.subjectPitch = subject.pitch();
+  arguments.levels = levels.buffer.get();
+  arguments.levelsPitch = levels.pitch();
+}
+
 float InnerRadiusFor(Size frame) {
   const int64_t halfSide = std::min(frame.width, frame.height) / 2;
   const int64_t widened = halfSide * 5 / 4;
@@ -38,7 +46,8 @@ Status GlimoraMaskedSpinEffect::SetMask(const ImageDesc* image, const ImageDesc*
 }
 
 MaskedSpinArguments GlimoraMaskedSpinEffect::KernelArguments(Size frame) const {
-  return {.threshold = kPreparedThreshold,
+  return {.frame = frame,
+          .threshold = kPreparedThreshold,
           .centre = {param_.cx, param_.cy},
           .bufferWidth = BySizeClass(frame, 16, 32, 64),
           .topLevel = kTopMaskLevel,
@@ -49,7 +58,7 @@ MaskedSpinArguments GlimoraMaskedSpinEffect::KernelArguments(Size frame) const {
 }
 
 GlimoraLiveSpinEffect::GlimoraLiveSpinEffect()
-    : GlimoraMaskedSpinEffect(kLiveSpinProgram, "DoLiveSpin") {}
+    : GlimoraMaskedSpinEffect(kLiveSpinProgram, LiveSpinArguments::kKernelName) {}
 
 Status GlimoraLiveSpinEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
   currentMask_ = maskPreparation_.Scale(&mask, frame);
@@ -63,16 +72,15 @@ Status GlimoraLiveSpinEffect::Process(const ImageDesc* source, const ImageDesc* 
   return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
     const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
     const DevicePlane levels = run.Upload(levels_.plane());
-    const auto [threshold, centre, bufferWidth, topLevel, step, angle, sharpRadius, innerRadius] =
-        KernelArguments(in.size());
-    run.Launch(kernel_, {in.size()}, in, out, subject, levels, in.pitches(), out.pitches(),
-               subject.pitch(), levels.pitch(), in.size(), threshold, centre, topLevel, step, angle,
-               sharpRadius, innerRadius);
+    LiveSpinArguments arguments = {KernelArguments(in.size())};
+    SetMaskPlanes(arguments, subject, levels);
+    run.Launch(kernel_, {in.size()}, WithFrames(arguments, in, out));
   });
 }
 
 GlimoraSpinBlurWithBufferEffect::GlimoraSpinBlurWithBufferEffect()
-    : GlimoraMaskedSpinEffect(kSpinBlurWithBufferProgram, "SpinBlurWithBuffer") {}
+    : GlimoraMaskedSpinEffect(kSpinBlurWithBufferProgram,
+                              SpinBlurWithBufferArguments::kKernelName) {}
 
 Status GlimoraSpinBlurWithBufferEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
   currentMask_ = maskPreparation_.Scale(maskPreparation_.ErodeTwice(&mask), frame);
@@ -92,11 +100,11 @@ Status GlimoraSpinBlurWithBufferEffect::Process(const ImageDesc* source, const I
     const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
     const DevicePlane distances = run.Upload(LumaOf(distanceImage_));
     const DevicePlane levels = run.Upload(levels_.plane());
-    const auto [threshold, centre, bufferWidth, topLevel, step, angle, sharpRadius, innerRadius] =
-        KernelArguments(in.size());
-    run.Launch(kernel_, {in.size()}, in, out, subject, distances, levels, in.pitches(),
-               out.pitches(), subject.pitch(), distances.pitch(), levels.pitch(), in.size(),
-               threshold, centre, bufferWidth, topLevel, step, angle, sharpRadius, innerRadius);
+    SpinBlurWithBufferArguments arguments = {KernelArguments(in.size())};
+    SetMaskPlanes(arguments, subject, levels);
+    arguments.distances = distances.buffer.get();
+    arguments.distancesPitch = distances.pitch();
+    run.Launch(kernel_, {in.size()}, WithFrames(arguments, in, out));
   };
   return RunOrCopy(*source, *destination, launch);
 }

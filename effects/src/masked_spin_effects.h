@@ -7,9 +7,17 @@
 
 namespace luvolens {
 
-// The kernels' arguments after the planes' pitches and the frame's size, in their order. The live
-// spin takes all but the buffer's width.
+// What the two kernels take. The buffer's width, and the distances, are only the second's.
 struct MaskedSpinArguments {
+  KernelFrame source = {};
+  KernelFrame destination = {};
+  cl_mem subject = nullptr;  // The prepared mask.
+  cl_mem levels = nullptr;
+  KernelPitches sourcePitches = {};
+  KernelPitches destinationPitches = {};
+  int32_t subjectPitch = 0;
+  int32_t levelsPitch = 0;
+  Size frame;
   int32_t threshold;  // Of the subject in the prepared mask.
   Point centre;
   int32_t bufferWidth;  // From the subject, where the background turns by its level's angle.
@@ -21,12 +29,36 @@ struct MaskedSpinArguments {
   float innerRadius;
 };
 
+struct LiveSpinArguments : MaskedSpinArguments {
+  static constexpr const char* kKernelName = "DoLiveSpin";
+
+  auto Fields() const {
+    return std::tie(source, destination, subject, levels, sourcePitches, destinationPitches,
+                    subjectPitch, levelsPitch, frame, threshold, centre, topLevel, step, angle,
+                    sharpRadius, innerRadius);
+  }
+};
+
+struct SpinBlurWithBufferArguments : MaskedSpinArguments {
+  static constexpr const char* kKernelName = "SpinBlurWithBuffer";
+
+  cl_mem distances = nullptr;  // From each pixel to the subject.
+  int32_t distancesPitch = 0;
+
+  auto Fields() const {
+    return std::tie(source, destination, subject, distances, levels, sourcePitches,
+                    destinationPitches, subjectPitch, distancesPitch, levelsPitch, frame, threshold,
+                    centre, bufferWidth, topLevel, step, angle, sharpRadius, innerRadius);
+  }
+};
+
 class GlimoraMaskedSpinEffect : public GlimoraMaskedEffect {
  public:
   using Param = GlimoraSpinParam;
   void SetParam(const Param& param);
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
 
+  // All but the buffers and their pitches.
   MaskedSpinArguments KernelArguments(Size frame) const;
 
  protected:

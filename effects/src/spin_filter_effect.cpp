@@ -14,7 +14,7 @@ constexpr float kRimStart = 0.8f;  // Of the radius; from here the angle grows t
 }  // namespace
 
 GlimoraSpinFilterEffect::GlimoraSpinFilterEffect()
-    : GlimoraClEffect(kSpinFilterProgram, "SpinFilterKernel") {}
+    : GlimoraClEffect(kSpinFilterProgram, SpinFilterArguments::kKernelName) {}
 
 void GlimoraSpinFilterEffect::SetParam(const Param& param) { param_ = NormalisedSpinParam(param); }
 
@@ -35,18 +35,16 @@ Status GlimoraSpinFilterEffect::SetMask(const ImageDesc* image, const ImageDesc*
 Status GlimoraSpinFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
                                         ImageDesc* destination) {
   return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
-    const auto [centre, step, angle, angleInDisc, rimStart, radius, faces] =
-        KernelArguments(in.size());
-    run.Launch(kernel_, PixelPairs(in.size()), in, out, in.pitches(), out.pitches(), in.size(),
-               centre, step, angle, angleInDisc, rimStart, radius, faces.count, faces.coefficientX,
-               faces.coefficientY, faces.centreX, faces.centreY);
+    SpinFilterArguments arguments = KernelArguments(in.size());
+    run.Launch(kernel_, PixelPairs(in.size()), WithFrames(arguments, in, out));
   });
 }
 
 SpinFilterArguments GlimoraSpinFilterEffect::KernelArguments(Size frame) const {
   const KernelFaces faces = KernelFacesOf(faces_.span());
   const float angle = ToRadians(param_.angle);
-  return {.centre = {param_.cx, param_.cy},
+  return {.frame = frame,
+          .centre = {param_.cx, param_.cy},
           .step = kStepMultiplier * SamplingStep(frame),
           .angle = angle,
           .angleInDisc = faces.HasEllipses() ? angle : angle * kAngleShareInDisc,

@@ -7,8 +7,14 @@
 
 namespace luvolens {
 
-// The kernel's arguments after the planes, their pitches and the frame's size, in its order.
 struct SpinFilterArguments {
+  static constexpr const char* kKernelName = "SpinFilterKernel";
+
+  KernelFrame source = {};
+  KernelFrame destination = {};
+  KernelPitches sourcePitches = {};
+  KernelPitches destinationPitches = {};
+  Size frame;
   Point centre;
   int32_t step;  // Pixels of arc from one sample to the next.
   float angle;   // In radians, as are the next.
@@ -16,6 +22,12 @@ struct SpinFilterArguments {
   float rimStart;  // From this radius the angle grows to its full size, which it has at `radius`.
   float radius;
   KernelFaces faces;
+
+  auto Fields() const {
+    return std::tie(source, destination, sourcePitches, destinationPitches, frame, centre, step,
+                    angle, angleInDisc, rimStart, radius, faces.count, faces.coefficientX,
+                    faces.coefficientY, faces.centreX, faces.centreY);
+  }
 };
 
 class GlimoraSpinFilterEffect final : public GlimoraClEffect {
@@ -30,6 +42,7 @@ class GlimoraSpinFilterEffect final : public GlimoraClEffect {
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
   Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
 
+  // All but the frames' buffers and pitches.
   SpinFilterArguments KernelArguments(Size frame) const;
 
  private:

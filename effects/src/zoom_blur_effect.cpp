@@ -49,7 +49,7 @@ int32_t FaceGrowthFor(Size frame, bool smallFaceAtCentre) {
 int32_t SoftEdgeRadiusFor(Size frame) { return BySizeClass(frame, 6, 20, 32); }
 
 GlimoraZoomBlurEffect::GlimoraZoomBlurEffect()
-    : GlimoraMaskedEffect(kZoomBlurProgram, "ZoomBlur") {}
+    : GlimoraMaskedEffect(kZoomBlurProgram, ZoomBlurArguments::kKernelName) {}
 
 void GlimoraZoomBlurEffect::SetParam(const Param& param) {
   param_ = param;
@@ -135,13 +135,14 @@ ZoomBlurArguments GlimoraZoomBlurEffect::KernelArguments(Size frame) const {
 
 void GlimoraZoomBlurEffect::LaunchBlur(ClRun& run, const DeviceFrame& in,
                                        const DeviceFrame& out) const {
-  const auto [slope, offset, fullLengthDistance, step, frame, threshold, centre] =
-      KernelArguments(in.size());
   const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
   const DevicePlane distances = run.Upload(LumaOf(distanceImage_));
-  run.Launch(kernel_, {frame}, in, subject, distances, out, in.pitches(), subject.pitch(),
-             distances.pitch(), out.pitches(), slope, offset, fullLengthDistance, step, frame,
-             threshold, centre);
+  ZoomBlurArguments arguments = KernelArguments(in.size());
+  arguments.subject = subject.buffer.get();
+  arguments.subjectPitch = subject.pitch();
+  arguments.distances = distances.buffer.get();
+  arguments.distancesPitch = distances.pitch();
+  run.Launch(kernel_, {in.size()}, WithFrames(arguments, in, out));
 }
 
 Status GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {

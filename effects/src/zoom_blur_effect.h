@@ -7,8 +7,17 @@
 
 namespace luvolens {
 
-// The kernel's arguments after the planes and their pitches, in its order.
 struct ZoomBlurArguments {
+  static constexpr const char* kKernelName = "ZoomBlur";
+
+  KernelFrame source = {};
+  cl_mem subject = nullptr;    // The prepared mask.
+  cl_mem distances = nullptr;  // From each pixel to the subject.
+  KernelFrame destination = {};
+  KernelPitches sourcePitches = {};
+  int32_t subjectPitch = 0;
+  int32_t distancesPitch = 0;
+  KernelPitches destinationPitches = {};
   float slope;  // At a distance r from the centre, the blur is slope * r + offset pixels long.
   int32_t offset;
   int32_t fullLengthDistance;  // From the subject, where the blur has its whole length.
@@ -16,6 +25,12 @@ struct ZoomBlurArguments {
   Size frame;
   int32_t threshold;  // Of the subject in the prepared mask.
   Point centre;
+
+  auto Fields() const {
+    return std::tie(source, subject, distances, destination, sourcePitches, subjectPitch,
+                    distancesPitch, destinationPitches, slope, offset, fullLengthDistance, step,
+                    frame, threshold, centre);
+  }
 };
 
 // The size of the frame decides how far the subject grows about faces, farther about a small face
@@ -35,6 +50,7 @@ class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
   Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
   Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
 
+  // All but the buffers and their pitches.
   ZoomBlurArguments KernelArguments(Size frame) const;
 
  private:

@@ -42,7 +42,7 @@ Size HalfOf(Size frame) {
 }  // namespace
 
 GlimoraZoomFilterEffect::GlimoraZoomFilterEffect()
-    : GlimoraClEffect(kZoomFilterProgram, "ZoomFilter") {}
+    : GlimoraClEffect(kZoomFilterProgram, ZoomFilterArguments::kKernelName) {}
 
 Status GlimoraZoomFilterEffect::Init(const GlimoraClEnvironment* environment) {
   const Status status = GlimoraClEffect::Init(environment);
@@ -51,7 +51,8 @@ Status GlimoraZoomFilterEffect::Init(const GlimoraClEnvironment* environment) {
 
 Status GlimoraZoomFilterEffect::EnsureResizeKernel() {
   if (option_ != kZoomAtHalfSize || resizeKernel_) return kOk;
-  return GlimoraClEnvironment::CreateKernel(program_.get(), "kernel_resize_NV21", resizeKernel_);
+  return GlimoraClEnvironment::CreateKernel(program_.get(), ResizeArguments::kKernelName,
+                                            resizeKernel_);
 }
 
 void GlimoraZoomFilterEffect::SetParam(const Param& param) {
@@ -96,17 +97,21 @@ ZoomFilterArguments GlimoraZoomFilterEffect::KernelArguments(Size frame, int shr
       option_ == kZoomEverySample ? 1 : kStepMultiplier * SamplingStep(frame) / shrink;
   const Point centre = {std::clamp(param_.cx / shrink, 0, frame.width - 1),
                         std::clamp(param_.cy / shrink, 0, frame.height - 1)};
-  return {faces, ramp, firstFaceCode, step, centre};
+  return {.faces = faces,
+          .ramp = ramp,
+          .firstFaceCode = firstFaceCode,
+          .step = step,
+          .frame = frame,
+          .centre = centre,
+          .pass = static_cast<int32_t>(Pass::kBlur),
+          .option = option_};
 }
 
 void GlimoraZoomFilterEffect::LaunchFilter(ClRun& run, const DeviceFrame& in,
                                            const DeviceFrame& out, int shrink, Pass pass) const {
-  const Size size = in.size();
-  const auto [faces, ramp, firstFaceCode, step, centre] = KernelArguments(size, shrink);
-  run.Launch(kernel_, PixelPairs(size), in, out, faces.coefficientX, faces.coefficientY,
-             faces.centreX, faces.centreY, in.pitches(), out.pitches(), ramp.slope, ramp.offset,
-             ramp.sharpRadius, firstFaceCode, faces.count, step, size, centre,
-             static_cast<int32_t>(pass), option_);
+  ZoomFilterArguments arguments = KernelArguments(in.size(), shrink);
+  arguments.pass = static_cast<int32_t>(pass);
+  run.Launch(kernel_, PixelPairs(in.size()), WithFrames(arguments, in, out));
 }
 
 void GlimoraZoomFilterEffect::LaunchAtHalfSize(ClRun& run, const DeviceFrame& in,
@@ -115,9 +120,17 @@ void GlimoraZoomFilterEffect::LaunchAtHalfSize(ClRun& run, const DeviceFrame& in
   constexpr int32_t kResample = 1;
   constexpr int kHalvedPerItem = 4;
   const auto resize = [&](const DeviceFrame& from, const DeviceFrame& to, Size items,
-                          int32_t flag) {
-    run.Launch(resizeKernel_, {items}, from, to, from.luma.pitch(), from.size(),
-               from.chroma.pitch(), to.luma.pitch(), to.size(), to.chroma.pitch(), flag);
+                          int32_t resample) {
+    run.Launch(resizeKernel_, {items},
+               ResizeArguments{.source = from.buffers(),
+                               .destination = to.buffers(),
+                               .sourcePitch = from.luma.pitch(),
+                               .sourceSize = from.size(),
+                               .sourceChromaPitch = from.chroma.pitch(),
+                               .destinationPitch = to.luma.pitch(),
+                               .destinationSize = to.size(),
+                               .destinationChromaPitch = to.chroma.pitch(),
+                               .resample = resample});
   };
 
   const Size half = HalfOf(in.size());

@@ -19,14 +19,48 @@ struct BlurRamp {
   float sharpRadius;
 };
 
-// The filter's arguments beside the planes, their pitches, the frame's size and the pass, in its
-// order.
 struct ZoomFilterArguments {
-  KernelFaces faces;
+  static constexpr const char* kKernelName = "ZoomFilter";
+
+  KernelFrame source = {};
+  KernelFrame destination = {};
+  KernelFaces faces;  // Its count comes later than its ellipses.
+  KernelPitches sourcePitches = {};
+  KernelPitches destinationPitches = {};
   BlurRamp ramp;
   int32_t firstFaceCode;
   int32_t step;  // Pixels from one sample to the next.
+  Size frame;
   Point centre;
+  int32_t pass;
+  int32_t option;
+
+  auto Fields() const {
+    return std::tie(source, destination, faces.coefficientX, faces.coefficientY, faces.centreX,
+                    faces.centreY, sourcePitches, destinationPitches, ramp.slope, ramp.offset,
+                    ramp.sharpRadius, firstFaceCode, faces.count, step, frame, centre, pass,
+                    option);
+  }
+};
+
+// Halves a frame, or resamples it to any size. Both planes of a frame have one pitch.
+struct ResizeArguments {
+  static constexpr const char* kKernelName = "kernel_resize_NV21";
+
+  KernelFrame source = {};
+  KernelFrame destination = {};
+  int32_t sourcePitch;
+  Size sourceSize;
+  int32_t sourceChromaPitch;
+  int32_t destinationPitch;
+  Size destinationSize;
+  int32_t destinationChromaPitch;
+  int32_t resample;  // 0 halves, and 1 resamples.
+
+  auto Fields() const {
+    return std::tie(source, destination, sourcePitch, sourceSize, sourceChromaPitch,
+                    destinationPitch, destinationSize, destinationChromaPitch, resample);
+  }
 };
 
 class GlimoraZoomFilterEffect final : public GlimoraClEffect {
@@ -43,7 +77,8 @@ class GlimoraZoomFilterEffect final : public GlimoraClEffect {
   // A centre outside the frame counts as the nearest pixel inside.
   Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
 
-  // For a frame that is `shrink` times smaller than the caller's.
+  // For a frame that is `shrink` times smaller than the caller's, in the blurring pass. All but the
+  // frames' buffers and pitches.
   ZoomFilterArguments KernelArguments(Size frame, int shrink) const;
 
  private:
