@@ -58,6 +58,11 @@ constexpr Size SizeOf(const ImageDesc& image) { return {image.width, image.heigh
 // One plane of an image whose format has a layout, as rows of bytes.
 Plane<uint8_t> PlaneOf(const ImageDesc& image, int index);
 
+// The chroma of a two-plane image, a byte for each column: the pairs, and in a last odd column a
+// pair's first byte alone. Plane 1 when it is set and its pitch holds a row, else the rows that
+// follow the luma, at the luma's pitch.
+Plane<uint8_t> ChromaBytesOf(const ImageDesc& image);
+
 // Plane 0 with one element per pixel. The caller knows that the format fits.
 inline Plane<uint8_t> LumaOf(const ImageDesc& image) {
   return {image.plane[0], SizeOf(image), image.pitch[0]};

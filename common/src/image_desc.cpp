@@ -69,6 +69,12 @@ Plane<uint8_t> PlaneOf(const ImageDesc& image, int index) {
   return {image.plane[index], size, image.pitch[index]};
 }
 
+Plane<uint8_t> ChromaBytesOf(const ImageDesc& image) {
+  const bool separate = image.plane[1] != nullptr && image.pitch[1] >= image.width;
+  uint8_t* first = separate ? image.plane[1] : LumaOf(image).Row(image.height);
+  return {first, {image.width, image.height / 2}, image.pitch[separate ? 1 : 0]};
+}
+
 bool IsWellFormed(const ImageDesc& image) {
   if (image.width < 1 || image.height < 1) return false;
   ImageLayout layout = LayoutOf(image.format);

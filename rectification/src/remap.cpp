@@ -56,13 +56,6 @@ Plane<Pixel<kChannels>> PixelsOf(const ImageDesc& image) {
   return {reinterpret_cast<Pixel<kChannels>*>(image.plane[0]), SizeOf(image), image.pitch[0]};
 }
 
-// A byte for each column: the pairs, and in a last odd column a pair's first byte alone.
-Plane<uint8_t> ChromaBytesOf(const ImageDesc& image) {
-  const bool separate = image.plane[1] != nullptr && image.pitch[1] >= image.width;
-  uint8_t* first = separate ? image.plane[1] : LumaOf(image).Row(image.height);
-  return {first, {image.width, image.height / 2}, image.pitch[separate ? 1 : 0]};
-}
-
 // The whole pairs only.
 Plane<Pixel<2>> ChromaPairsOf(const ImageDesc& image) {
   const Plane<uint8_t> bytes = ChromaBytesOf(image);

@@ -122,13 +122,6 @@ bool DownScaleTwoPlanes(const ImageDesc& source, Plane<Colour> destination, int 
   return true;
 }
 
-// Plane 1, or without it the rows that follow the luma, at the luma's pitch.
-ConstPlane<uint8_t> ChromaOf(const ImageDesc& source) {
-  const Plane<uint8_t> chroma = PlaneOf(source, 1);
-  if (chroma.data() != nullptr) return chroma;
-  return {LumaOf(source).Row(source.height), chroma.size(), source.pitch[0]};
-}
-
 // BT.601 with luma from 16 to 235.
 Colour ToBgr(int luma, int u, int v) {
   const float light = 1.164f * (std::max(luma, 16) - 16);
@@ -178,7 +171,7 @@ Status DownScale_Color(const ImageDesc& source, ImageDesc& destination, int fact
 void YUV420SP_To_BGR(const ImageDesc& source, Plane<Colour> destination) {
   constexpr int kNeutralChroma = 128;
   const ConstPlane<uint8_t> luma = LumaOf(source);
-  const ConstPlane<uint8_t> chroma = ChromaOf(source);
+  const ConstPlane<uint8_t> chroma = ChromaBytesOf(source);
   const Size pairs = luma.size() / 2;
   for (int y = 0; y < luma.height(); ++y) {
     const uint8_t* chromaRow = chroma.Row(std::min(y / 2, pairs.height - 1));
