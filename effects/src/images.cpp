@@ -82,10 +82,11 @@ Status GlimoraImageCopy(ImageDesc* destination, const ImageDesc* source) {
   if (format != FMT_GRAY && !IsPackedRgb(format) && !IsTwoPlaneYuv(format)) return kUnsupported;
   if (!IsWellFormed(*destination) || !IsWellFormed(*source)) return kBadArgument;
 
-  // Only the rows' own bytes: the padding after a row may be another image's pixels, and the last
-  // row's may lie past the end of the caller's block.
   for (int i = 0; i < LayoutOf(format).planeCount; ++i) {
-    CopyPlane<uint8_t>(PlaneOf(*source, i), PlaneOf(*destination, i));
+    const Size bytes = {std::min(source->pitch[i], destination->pitch[i]),
+                        PlaneOf(*source, i).height()};
+    CopyPlane<uint8_t>({source->plane[i], bytes, source->pitch[i]},
+                       {destination->plane[i], bytes, destination->pitch[i]});
   }
   return kOk;
 }

@@ -22,7 +22,7 @@ void GlimoraImageFree(ImageDesc* image);
 
 // kBadArgument for a missing image, a difference in format or size, or a plane that is missing or
 // has a pitch below its row; kUnsupported for any but the gray, the packed RGB and the two-plane
-// formats. The padding after each row is left alone.
+// formats. Padding that both images have is copied too.
 [[nodiscard]] Status GlimoraImageCopy(ImageDesc* destination, const ImageDesc* source);
 
 // Makes `image` one of exactly this size, odd or not, and format. Planes that fit are kept, with

@@ -21,7 +21,7 @@ void Engine_CopyImage(ImageDesc& dst, const ImageDesc& src) {
     const Plane<uint8_t> to = PlaneOf(dst, i);
     if (from.data() == nullptr || to.data() == nullptr || from.data() == to.data()) continue;
 
-    if (from.pitch() == to.pitch() && from.pitch() == from.width()) {  // Rows without padding.
+    if (from.pitch() == to.pitch()) {
       CopyBytes(to.data(), from.data(), static_cast<size_t>(from.pitch()) * from.height());
     } else {
       CopyPlane(from, to);

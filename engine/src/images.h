@@ -27,8 +27,7 @@ constexpr bool IsEngineFormat(uint32_t format) {
 [[nodiscard]] Status Engine_AllocImage(Size size, uint32_t format, OwnedImage& image);
 
 // Copies between images of one size and plane layout, or the luma alone when either is FMT_GRAY. A
-// plane that is null or shared is skipped. The padding after each row is left alone: it may hold
-// another image, or lie past the end of the block.
+// plane that is null or shared is skipped. Where the pitches agree the padding is copied too.
 void Engine_CopyImage(ImageDesc& dst, const ImageDesc& src);
 
 // Looks every sample up in `table`. The planes have the same size, and may be the same plane.

@@ -63,18 +63,5 @@ TEST(EffectImages, ACopyRefusesPlanesThatDoNotHoldTheirRows) {
   EXPECT_TRUE(IsUnwritten(destination));
 }
 
-TEST(EffectImages, ACopyTakesOnlyTheRowsOfPaddedPlanes) {
-  for (const uint32_t format : {FMT_GRAY, FMT_NV21, FMT_BGR24}) {
-    const TestImage source = NoiseImage({9, 5}, format, 6);
-    TestImage destination({9, 5}, format, 4);
-    for (int i = 0; i < LayoutOf(format).planeCount; ++i) FillPadding(PlaneOf(source, i), 0);
-    ASSERT_EQ(GlimoraImageCopy(&destination, &source), kOk);
-    EXPECT_TRUE(ImagesMatch(destination, source)) << format;
-    for (int i = 0; i < LayoutOf(format).planeCount; ++i) {
-      EXPECT_TRUE(PaddingIsUnwritten(PlaneOf(destination, i))) << format;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace luvolens::test

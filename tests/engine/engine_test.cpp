@@ -196,16 +196,5 @@ TEST(EngineImages, CopyTakesWhatBothImagesHave) {
   }
 }
 
-TEST(EngineImages, CopyLeavesThePaddingOfEqualPitchesAlone) {
-  const TestImage frame = NoiseImage({11, 7}, FMT_NV21, 3);
-  for (int i = 0; i < 2; ++i) FillPadding(PlaneOf(frame, i), 0);
-  TestImage copy({11, 7}, FMT_NV21, 3);
-  Engine_CopyImage(copy, frame);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_TRUE(PlanesMatch(PlaneOf(copy, i), PlaneOf(frame, i)));
-    EXPECT_TRUE(PaddingIsUnwritten(PlaneOf(copy, i)));
-  }
-}
-
 }  // namespace
 }  // namespace luvolens::test

@@ -83,10 +83,4 @@ bool PaddingIsUnwritten(ConstPlane<uint8_t> plane) {
   return true;
 }
 
-void FillPadding(Plane<uint8_t> plane, uint8_t value) {
-  for (int y = 0; y < plane.height(); ++y) {
-    FillBytes(plane.Row(y) + plane.width(), value, plane.pitch() - plane.width());
-  }
-}
-
 }  // namespace luvolens::test

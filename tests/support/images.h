@@ -93,8 +93,5 @@ testing::AssertionResult ImagesMatch(const ImageDesc& actual, const ImageDesc& e
 bool IsUnwritten(const ImageDesc& image);
 bool PaddingIsUnwritten(ConstPlane<uint8_t> plane);
 
-// Sets the padding after every row, so that a copy of it shows.
-void FillPadding(Plane<uint8_t> plane, uint8_t value);
-
 }  // namespace test
 }  // namespace luvolens
