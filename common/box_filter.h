@@ -14,6 +14,9 @@
 
 namespace luvolens {
 
+// The widest window whose sums still fit 32 bits: (2 * radius + 1)^2 samples of 255.
+inline constexpr int kMaxBoxFilterRadius = 2047;
+
 // How many running sums a stripe needs.
 constexpr int BoxFilterSumCount(int width, int radius) { return width + 2 * radius + 1; }
 

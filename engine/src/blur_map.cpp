@@ -49,7 +49,7 @@ Status AllocateBlurMaps(Size depthSize, Size halfSize, const BlurSettings& setti
 
 Status Engine_BoxFilter(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination,
                         int radius, OwnedPlane<uint32_t>& sums) {
-  if (radius < 0) return kBadArgument;
+  if (radius < 0 || radius > kMaxBoxFilterRadius) return kBadArgument;
   if (!ReserveBoxSums(source.width(), radius, sums)) return kNoMemory;
   BoxFilterInStripes(pool, source, destination, radius, sums);
   return kOk;

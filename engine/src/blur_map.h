@@ -30,7 +30,7 @@ struct BlurMaps {
 
 // The mean over a square of 2 * radius + 1 samples a side, with the running sums of
 // BoxFilterInStripes in `sums`, which grows when the radius needs more. kBadArgument for a negative
-// radius, or kNoMemory; `destination` is then untouched.
+// radius or one above kMaxBoxFilterRadius, or kNoMemory; `destination` is then untouched.
 [[nodiscard]] Status Engine_BoxFilter(ThreadPool* pool, ConstPlane<uint8_t> source,
                                       Plane<uint8_t> destination, int radius,
                                       OwnedPlane<uint32_t>& sums);

@@ -120,7 +120,9 @@ TEST(BlurMap, TheBoxFilterMakesRoomForItsRadiusOrLeavesTheMapAlone) {
   EXPECT_TRUE(PlanesMatch(filtered, expected));
 
   const TestPlane<> untouched(source.size());
-  EXPECT_EQ(Engine_BoxFilter(pool.get(), source, untouched, -1, sums), kBadArgument);
+  for (const int radius : {-1, kMaxBoxFilterRadius + 1, 1 << 30}) {
+    EXPECT_EQ(Engine_BoxFilter(pool.get(), source, untouched, radius, sums), kBadArgument);
+  }
   const Shortage shortage(Resource::kMemory);
   EXPECT_EQ(Engine_BoxFilter(pool.get(), source, untouched, 9, sums), kNoMemory);
   EXPECT_TRUE(
