@@ -118,34 +118,41 @@ std::span<const Edge> FindEdges(Vertices& vertices, std::span<Edge> room) {
   return {room.data(), next};
 }
 
-// Each row lists its neighbours in the order of their edges.
-SparseMatrix BlurMatrix(int vertexCount, std::span<const Edge> edges) {
-  SparseMatrix blur = SparseMatrix::Allocate(vertexCount, 2 * std::ssize(edges));
-  auto slots = Buffer<int32_t>::AllocateZeroed(vertexCount);
-  if (!blur || !slots) return {};
-
+// Each row lists its neighbours in the order of their edges. `slots` has a zero for each vertex.
+void FillBlurMatrix(std::span<const Edge> edges, std::span<int32_t> slots, SparseMatrix& blur) {
   for (const auto [a, b] : edges) {
     ++slots[a];
     ++slots[b];
   }
-  std::exclusive_scan(slots.span().begin(), slots.span().end(), slots.data(), 0);
+  std::exclusive_scan(slots.begin(), slots.end(), slots.begin(), 0);
   for (const auto [a, b] : edges) {
     blur.storage[slots[a]++] = {a, b, 1};
     blur.storage[slots[b]++] = {b, a, 1};
   }
   std::ranges::fill(blur.diagonal.span(), kBlurCentre);
-  return blur;
 }
 
 }  // namespace
 
-BilateralGrid BilateralGrid_Build(ConstPlane<Colour> guide) {
+GridOutcome BilateralGrid_Build(ConstPlane<Colour> guide, BilateralGrid& grid) {
+  grid = {};
+  if (guide.area() < 1) return GridOutcome::kEmpty;
   auto splat = OwnedPlane<int32_t>::Allocate(guide.size());
+  if (!splat) return GridOutcome::kNoRoom;
+
   Vertices vertices;
-  if (!splat || !FindVertices(guide, splat, vertices)) return {};
-  auto edges = Buffer<Edge>::Allocate(int64_t{kMaxEdgesPerVertex} * vertices.count());
-  if (!edges) return {};
-  return {std::move(splat), BlurMatrix(vertices.count(), FindEdges(vertices, edges.span()))};
+  if (!FindVertices(guide, splat, vertices)) return GridOutcome::kEmpty;
+  auto edgeRoom = Buffer<Edge>::Allocate(int64_t{kMaxEdgesPerVertex} * vertices.count());
+  if (!edgeRoom) return GridOutcome::kEmpty;
+  const std::span<const Edge> edges = FindEdges(vertices, edgeRoom.span());
+
+  SparseMatrix blur = SparseMatrix::Allocate(vertices.count(), 2 * std::ssize(edges));
+  if (!blur) return GridOutcome::kNoRoom;
+  auto slots = Buffer<int32_t>::AllocateZeroed(vertices.count());
+  if (!slots) return GridOutcome::kEmpty;
+  FillBlurMatrix(edges, slots.span(), blur);
+  grid = {std::move(splat), std::move(blur)};
+  return GridOutcome::kBuilt;
 }
 
 }  // namespace luvolens

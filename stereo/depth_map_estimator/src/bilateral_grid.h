@@ -19,7 +19,13 @@ struct BilateralGrid {
   int vertexCount() const { return blur.size(); }
 };
 
-// The grid has no vertex when the guide is empty or memory runs out.
-BilateralGrid BilateralGrid_Build(ConstPlane<Colour> guide);
+enum class GridOutcome {
+  kBuilt,
+  kEmpty,   // The guide is empty, or memory ran out while vertices and edges were sought.
+  kNoRoom,  // Memory ran out for the splat index or the blur matrix.
+};
+
+// Only kBuilt leaves a grid, with at least one vertex.
+[[nodiscard]] GridOutcome BilateralGrid_Build(ConstPlane<Colour> guide, BilateralGrid& grid);
 
 }  // namespace luvolens

@@ -107,8 +107,11 @@ void Slice(ConstPlane<int32_t> splat, std::span<const float> solution, Plane<uin
 
 SolverOutcome BilateralSolver_Run(ConstPlane<Colour> guide, Plane<uint8_t> map,
                                   ConstPlane<float> confidence) {
-  BilateralGrid grid = BilateralGrid_Build(guide);
-  if (grid.vertexCount() < 1) return SolverOutcome::kNoGrid;
+  BilateralGrid grid;
+  const GridOutcome built = BilateralGrid_Build(guide, grid);
+  if (built != GridOutcome::kBuilt) {
+    return built == GridOutcome::kNoRoom ? SolverOutcome::kUnsolved : SolverOutcome::kNoGrid;
+  }
 
   DataTerm data;
   if (!Splat(grid, map, confidence, data) ||

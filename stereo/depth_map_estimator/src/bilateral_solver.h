@@ -12,8 +12,9 @@ namespace luvolens {
 // Only kSolved changes the map.
 enum class SolverOutcome {
   kSolved,
-  kUnsolved,  // The iteration did not converge, or memory ran out after the grid was built.
-  kNoGrid,    // The guide is empty, or memory ran out while the grid was built.
+  kUnsolved,  // The iteration did not converge, or memory ran out for anything but the search of
+              // the grid's vertices and edges.
+  kNoGrid,    // The guide is empty, or memory ran out during that search.
 };
 
 // The planes have the same size. Confidences lie in 0..1.

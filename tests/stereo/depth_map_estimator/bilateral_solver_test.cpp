@@ -26,9 +26,15 @@ SparseMatrix MatrixOf(const std::vector<float>& diagonal, const Entries& entries
   return matrix;
 }
 
+BilateralGrid GridOf(ConstPlane<Colour> guide) {
+  BilateralGrid grid;
+  EXPECT_EQ(BilateralGrid_Build(guide, grid), GridOutcome::kBuilt);
+  return grid;
+}
+
 // Each row lists its neighbours in the order in which their edges were found.
 void ExpectPlainGrid(ConstPlane<Colour> guide) {
-  const BilateralGrid grid = BilateralGrid_Build(guide);
+  const BilateralGrid grid = GridOf(guide);
   const PlainGrid plain(guide);
   ASSERT_EQ(grid.vertexCount(), plain.vertexCount());
   for (int y = 0; y < guide.height(); ++y) {
@@ -53,16 +59,16 @@ TEST(BilateralGrid, LinksVerticesThatAreOneStepApart) {
 }
 
 TEST(BilateralGrid, LargeGuidesGetLargeCellsThatHoldAKeyForEveryPixel) {
-  EXPECT_EQ(BilateralGrid_Build(TestPlane<Colour>({360, 270})).vertexCount(), 45 * 34);
+  EXPECT_EQ(GridOf(TestPlane<Colour>({360, 270})).vertexCount(), 45 * 34);
 
   const TestPlane<Colour> guide({97201, 1});
-  EXPECT_EQ(BilateralGrid_Build(guide).vertexCount(), 97201 / 16 + 1);
+  EXPECT_EQ(GridOf(guide).vertexCount(), 97201 / 16 + 1);
 
   // Every pixel is a vertex, with nearly all the neighbours that one can have.
   const auto crowded = PlaneFrom<Colour>({320, 320}, [](int x, int y) {
     return Colour{uint8_t(x % 8 * 8), uint8_t(y % 8 * 8), uint8_t((x & 8) + (y & 8) * 2)};
   });
-  const BilateralGrid grid = BilateralGrid_Build(crowded);
+  const BilateralGrid grid = GridOf(crowded);
   EXPECT_EQ(grid.vertexCount(), 320 * 320);
   EXPECT_EQ(grid.blur.entryCount, 2 * (400 * (224 + 224 + 192) + 2 * 19 * 20 * 256));
 }
@@ -176,6 +182,19 @@ TEST(BilateralSolver, SaysHowFarItGotWithoutMemory) {
   });
   EXPECT_EQ(outcomes.size(), 3);
   EXPECT_EQ(BilateralSolver_Run({}, {}, {}), SolverOutcome::kNoGrid);
+
+  // Only the search of vertices and edges stops the refinement of the map; the splat index and the
+  // blur matrix are its first and its sixth and seventh requests.
+  for (const auto& [request, outcome] : {std::pair{1, SolverOutcome::kUnsolved},
+                                         {2, SolverOutcome::kNoGrid},
+                                         {5, SolverOutcome::kNoGrid},
+                                         {6, SolverOutcome::kUnsolved},
+                                         {7, SolverOutcome::kUnsolved},
+                                         {8, SolverOutcome::kNoGrid}}) {
+    const Shortage shortage(Resource::kMemory, request, Outage::kOneRequest);
+    EXPECT_EQ(BilateralSolver_Run(guide, NoisePlane(kSize), EvenConfidence(kSize)), outcome)
+        << "request " << request;
+  }
 }
 
 }  // namespace
