@@ -85,6 +85,10 @@ struct DepthTask {
   OwnedPlane<uint8_t> taskDisparity;
   TaskOutcome outcome = TaskOutcome::kMapMade;
 
+  // The planes of a run, kept for the next one. It grows with the number of levels, and may be
+  // dropped whenever no task runs.
+  Buffer<uint8_t> runBlock;
+
   // The task's last write, with release ordering.
   std::atomic<TaskState> taskState = TaskState::kNonePosted;
 

@@ -191,6 +191,7 @@ TEST(Kelvane, CanBeResetAndDestroyedDuringATask) {
   Rig rig;
   for (int round = 0; round < 2; ++round) {
     KELVANE_Reset(*rig.context);
+    EXPECT_FALSE(rig.context->task.runBlock);  // It lets go of the working memory.
     ASSERT_EQ(rig.Process(), kOk);
     ASSERT_EQ(rig.Process(kKelvaneSkipOutput), kOk);
     EXPECT_TRUE(IsPlaceholder(rig.map()));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "common/geometry.h"
 #include "common/memory.h"
@@ -18,17 +19,39 @@ inline constexpr int kLevelsPerGroup = 16;
 // What the padding holds has no effect on any result.
 class [[nodiscard]] CostVolume {
  public:
+  CostVolume() = default;
+  CostVolume(CostVolume&& other) noexcept { *this = std::move(other); }
+  CostVolume& operator=(CostVolume&& other) noexcept {
+    owned_ = std::move(other.owned_);
+    entries_ = std::exchange(other.entries_, nullptr);
+    size_ = other.size_;
+    levels_ = other.levels_;
+    stride_ = other.stride_;
+    return *this;
+  }
+
   // The result is empty when memory runs out.
   static CostVolume AllocateZeroed(Size size, int levels) {
-    CostVolume volume;
-    volume.size_ = size;
-    volume.levels_ = levels;
-    volume.stride_ = (levels + kLevelsPerGroup - 1) / kLevelsPerGroup * kLevelsPerGroup;
-    volume.entries_ = Buffer<uint8_t>::AllocateZeroed(size.area() * volume.stride_);
+    CostVolume volume = Over(nullptr, size, levels);
+    volume.owned_ = Buffer<uint8_t>::AllocateZeroed(Bytes(size, levels));
+    volume.entries_ = volume.owned_.data();
     return volume;
   }
 
-  explicit operator bool() const { return static_cast<bool>(entries_); }
+  // A volume in memory that someone else owns and keeps for as long as the volume is used. The
+  // entries are as the memory holds them.
+  static CostVolume Over(uint8_t* entries, Size size, int levels) {
+    CostVolume volume;
+    volume.entries_ = entries;
+    volume.size_ = size;
+    volume.levels_ = levels;
+    volume.stride_ = StrideFor(levels);
+    return volume;
+  }
+
+  static int64_t Bytes(Size size, int levels) { return size.area() * StrideFor(levels); }
+
+  explicit operator bool() const { return entries_ != nullptr; }
   Size size() const { return size_; }
   int levels() const { return levels_; }
 
@@ -39,7 +62,12 @@ class [[nodiscard]] CostVolume {
   const uint8_t* At(int x, int y) const { return &entries_[(y * size_.width + x) * stride_]; }
 
  private:
-  Buffer<uint8_t> entries_;
+  static int StrideFor(int levels) {
+    return (levels + kLevelsPerGroup - 1) / kLevelsPerGroup * kLevelsPerGroup;
+  }
+
+  Buffer<uint8_t> owned_;  // Empty for a volume over someone else's memory.
+  uint8_t* entries_ = nullptr;
   Size size_;
   int levels_ = 0;
   int stride_ = 0;

@@ -23,19 +23,51 @@ namespace {
 
 // The scene on the grid of the matching.
 struct CoarseView {
-  explicit CoarseView(Size size)
-      : gray(OwnedPlane<uint8_t>::Allocate(size)),
-        colours(OwnedPlane<Colour>::Allocate(size)),
-        map(OwnedPlane<uint8_t>::Allocate(size)),
-        confidence(OwnedPlane<uint8_t>::Allocate(size)) {}
-
-  explicit operator bool() const { return gray && colours && map && confidence; }
-
-  OwnedPlane<uint8_t> gray;
-  OwnedPlane<Colour> colours;
-  OwnedPlane<uint8_t> map;  // Levels after the matching, map values from the quantisation on.
-  OwnedPlane<uint8_t> confidence;
+  Plane<uint8_t> gray;
+  Plane<Colour> colours;
+  Plane<uint8_t> map;  // Levels after the matching, map values from the quantisation on.
+  Plane<uint8_t> confidence;
 };
+
+// Everything that a run works on, but for the short-lived copies of its steps, in one block.
+struct RunPlanes {
+  Plane<uint32_t> censusLeft;
+  Plane<uint32_t> censusRight;
+  CostVolume costs;
+  CoarseView coarse;
+};
+
+// Lays the planes of a run out one after another in `block`, and returns the bytes that they take.
+// A null block is only measured.
+int64_t LayOutRun(const DepthTask& task, int levels, uint8_t* block, RunPlanes& planes) {
+  constexpr int kAlignment = 64;  // A cache line; also enough for every element type.
+  int64_t end = 0;
+  const auto next = [&](int64_t bytes) {
+    const int64_t start = (end + kAlignment - 1) / kAlignment * kAlignment;
+    end = start + bytes;
+    return block == nullptr ? nullptr : block + start;
+  };
+  const auto place = [&]<typename T>(Plane<T>& plane, Size size) {
+    plane = {reinterpret_cast<T*>(next(size.area() * int64_t{sizeof(T)})), size};
+  };
+
+  const Size coarse = task.coarseSize();
+  place(planes.censusLeft, task.taskSize);
+  place(planes.censusRight, task.taskSize);
+  planes.costs = CostVolume::Over(next(CostVolume::Bytes(coarse, levels)), coarse, levels);
+  place(planes.coarse.gray, coarse);
+  place(planes.coarse.colours, coarse);
+  place(planes.coarse.map, coarse);
+  place(planes.coarse.confidence, coarse);
+  return end;
+}
+
+// False when memory runs out. The block is kept for the runs that follow.
+bool PrepareRun(DepthTask& task, int levels, RunPlanes& planes) {
+  if (!task.runBlock.Reserve(LayOutRun(task, levels, nullptr, planes))) return false;
+  LayOutRun(task, levels, task.runBlock.data(), planes);
+  return true;
+}
 
 bool IsInconsistent(const DepthTask& task) {
   constexpr int kFlatDeviation = 19;
@@ -50,34 +82,43 @@ bool ShrinkGuide(const ImageDesc& guide, Plane<Colour> colours, int factor) {
   return DownScale_Color(guide, shrunk, factor) == kOk;
 }
 
-// The first and the last row keep their zeros.
-bool ComputeCosts(const DepthTask& task, CostVolume& costs) {
-  const auto left = OwnedPlane<uint32_t>::Allocate(task.taskSize);
-  const auto right = OwnedPlane<uint32_t>::Allocate(task.taskSize);
+// The costs of the first and the last coarse row are 0; no match is made there.
+bool ComputeCosts(const DepthTask& task, RunPlanes& planes) {
+  CostVolume& costs = planes.costs;
   const CostSearch search = {.coarseFactorX = task.coarseFactorX,
                              .coarseFactorY = task.coarseFactorY,
                              .alongColumns = task.orientation == 1 || task.orientation == 3,
                              .dmax = task.snapshot.dmax};
-  return left && right && Census_Transform(task.taskGrayL, task.censusOffsetsL, left) &&
-         Census_Transform(task.taskGrayR, task.censusOffsetsR, right) &&
-         Census_CostRows(left, right, search, costs, {1, costs.size().height - 1});
+  const int lastRow = costs.size().height - 1;
+  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, planes.censusLeft) ||
+      !Census_Transform(task.taskGrayR, task.censusOffsetsR, planes.censusRight) ||
+      !Census_CostRows(planes.censusLeft, planes.censusRight, search, costs, {1, lastRow})) {
+    return false;
+  }
+  const size_t rowBytes = static_cast<size_t>(costs.size().width) * costs.stride();
+  FillBytes(costs.At(0, 0), 0, rowBytes);
+  FillBytes(costs.At(0, lastRow), 0, rowBytes);
+  return true;
 }
 
 // False when memory runs out.
-bool MatchCoarsely(const DepthTask& task, int levels, CoarseView& coarse) {
+bool MatchCoarsely(const DepthTask& task, RunPlanes& planes) {
   constexpr int kArmReach = 501;  // In task pixels.
+  CoarseView& coarse = planes.coarse;
   DownScale_Area(task.taskGrayL, coarse.gray, task.coarseFactorX, 1);
-  if (!ShrinkGuide(task.guideLeft, coarse.colours, task.coarseFactorX)) return false;
-
-  auto costs = CostVolume::AllocateZeroed(task.coarseSize(), levels);
-  if (!costs || !ComputeCosts(task, costs)) return false;
-  CostAgg_CrossBased(costs, coarse.colours, kArmReach / task.coarseFactorY,
+  if (!ShrinkGuide(task.guideLeft, coarse.colours, task.coarseFactorX) ||
+      !ComputeCosts(task, planes)) {
+    return false;
+  }
+  CostAgg_CrossBased(planes.costs, coarse.colours, kArmReach / task.coarseFactorY,
                      task.mode == 0 ? Averaging::kByReciprocal : Averaging::kExact);
-  return SGM_Match(costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory;
+  return SGM_Match(planes.costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory;
 }
 
-void Quantise(std::span<uint8_t> map, Quantisation quantisation) {
-  for (uint8_t& level : map) level = quantisation.ValueOf(level);
+void Quantise(Plane<uint8_t> map, Quantisation quantisation) {
+  for (int y = 0; y < map.height(); ++y) {
+    for (uint8_t& level : map.RowSpan(y)) level = quantisation.ValueOf(level);
+  }
 }
 
 void RemoveSpeckles(Plane<uint8_t> map) {
@@ -181,12 +222,13 @@ TaskOutcome MakeMap(DepthTask& task) {
 
   const Quantisation quantisation = {.levels = static_cast<int>(task.snapshot.levels()),
                                      .inverted = task.orientation == 0 || task.orientation == 3};
-  CoarseView coarse(task.coarseSize());
-  if (!coarse || !MatchCoarsely(task, quantisation.levels, coarse)) {
+  RunPlanes planes;
+  if (!PrepareRun(task, quantisation.levels, planes) || !MatchCoarsely(task, planes)) {
     return TaskOutcome::kOutOfMemory;
   }
+  CoarseView& coarse = planes.coarse;
 
-  Quantise(coarse.map.span(), quantisation);
+  Quantise(coarse.map, quantisation);
   RemoveSpeckles(coarse.map);
   Segment_Refine(coarse.gray, coarse.map, coarse.confidence, quantisation);
   if (task.mode == 0) BlendWithHistory(task, coarse);

@@ -287,6 +287,28 @@ TEST(DepthTask, RunsAtTheSmallestSizeAndRefusesWhatItCannotHold) {
   }
 }
 
+TEST(DepthTask, KeepsItsWorkingMemoryWithoutCarryingAnythingOver) {
+  DepthTask used;
+  DepthTask fresh;
+  ASSERT_TRUE(KELVANE_AllocateTaskPlanes(used, kSize, 0));
+  ASSERT_TRUE(KELVANE_AllocateTaskPlanes(fresh, kSize, 0));
+  ShowCard(used, 20);
+  RunTask(used, {.dmin = -30, .dmax = 33});
+  RunTask(used);
+
+  used.firstRun = true;
+  ShowCard(used, 10);
+  ShowCard(fresh, 10);
+  const int64_t before = LiveBytes();
+  ASSERT_EQ(RunTask(fresh), TaskOutcome::kMapMade);
+  const int64_t kept = LiveBytes() - before;
+  EXPECT_GE(kept, int64_t{2} * kSize.area() * sizeof(uint32_t));  // Census descriptors, at least.
+
+  ASSERT_EQ(RunTask(used), TaskOutcome::kMapMade);
+  EXPECT_EQ(LiveBytes() - before, kept);
+  EXPECT_TRUE(PlanesMatch(used.taskDisparity, fresh.taskDisparity));
+}
+
 TEST(DepthTask, ShortOfMemoryGivesASoundMapOrSaysThatThereIsNone) {
   ForEachShortage(Resource::kMemory, [](Shortage& shortage) {
     DepthTask task;
