@@ -5,12 +5,15 @@
 #include <numeric>
 
 #include "common/memory.h"
+#include "common/simd.h"
+#include "stereo/depth_map_estimator/src/colour_distance.h"
 
 namespace luvolens {
 namespace {
 
 // Larger guides get cells of twice the side.
 constexpr int kSmallCellSide = 8;
+constexpr int kLargeCellSide = 2 * kSmallCellSide;
 constexpr int64_t kMaxAreaForSmallCells = 97200;
 
 // A key numbers a colour bin. Each channel has one bin to spare, which no colour falls into, so
@@ -29,6 +32,23 @@ int KeyOf(const Colour& colour) {
          (colour[2] >> kBinShift);
 }
 
+// KeyOf for each of `count` pixels. Keys fit 16 bits.
+void KeysOf(const Colour* colours, int count, uint16_t* keys) {
+  static_assert(kKeyCount <= UINT16_MAX + 1);
+  const auto bins = [](hn::Vec64<uint8_t> channel) {
+    return hn::PromoteTo(kU16x8, hn::ShiftRight<kBinShift>(channel));
+  };
+  const U16x8 step = hn::Set(kU16x8, kBins);
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const ColoursX8 c = LoadColours(colours + x);
+    const U16x8 key = hn::Add(hn::Mul(hn::Add(hn::Mul(bins(c.first), step), bins(c.second)), step),
+                              bins(c.third));
+    hn::StoreU(key, kU16x8, keys + x);
+  }
+  for (; x < count; ++x) keys[x] = static_cast<uint16_t>(KeyOf(colours[x]));
+}
+
 struct Vertices {
   Size cells;
   Buffer<int32_t> cellStarts;  // The first vertex of each cell, then the count of all.
@@ -42,16 +62,18 @@ struct Vertices {
   void ForgetKeys() { std::ranges::fill(latest.span(), -1); }
 };
 
-// Numbers the cell's vertices from `start`, and returns the next free number. Here and for the
-// edges, a record is always written and counted only when wanted, which spares a branch that
-// textured pictures make unpredictable.
+// Numbers the vertices of a cell, at most kLargeCellSide wide, from `start`, and returns the next
+// free number. Here and for the edges, a record is always written and counted only when wanted,
+// which spares a branch that textured pictures make unpredictable.
 int SplatCell(ConstPlane<Colour> guide, Plane<int32_t> splat, int start, Vertices& vertices) {
   int32_t* latest = vertices.latest.data();
   uint16_t* keys = vertices.keys.data();
   int next = start;
+  std::array<uint16_t, kLargeCellSide> rowKeys;
   for (int y = 0; y < guide.height(); ++y) {
+    KeysOf(guide.Row(y), guide.width(), rowKeys.data());
     for (int x = 0; x < guide.width(); ++x) {
-      const int key = KeyOf(guide(x, y));
+      const int key = rowKeys[x];
       const int isNew = latest[key] < start;
       splat(x, y) = latest[key] = std::max(latest[key], next * isNew);
       keys[next] = key;
@@ -63,7 +85,7 @@ int SplatCell(ConstPlane<Colour> guide, Plane<int32_t> splat, int start, Vertice
 
 // False when memory runs out.
 bool FindVertices(ConstPlane<Colour> guide, Plane<int32_t> splat, Vertices& vertices) {
-  const int side = guide.area() <= kMaxAreaForSmallCells ? kSmallCellSide : 2 * kSmallCellSide;
+  const int side = guide.area() <= kMaxAreaForSmallCells ? kSmallCellSide : kLargeCellSide;
   vertices.cells = Size{guide.width() + side - 1, guide.height() + side - 1} / side;
   if (!vertices.cellStarts.Reserve(vertices.cells.area() + 1) ||
       !vertices.keys.Reserve(guide.area()) || !vertices.latest.Reserve(kKeyCount)) {
