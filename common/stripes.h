@@ -45,12 +45,10 @@ void RunStripes(ThreadPool* pool, const StripePlan& plan, const Kernel& kernel) 
   const TaskFunction task = [](void* take) { (*static_cast<decltype(takeStripes)*>(take))(); };
 
   const int tasks = step == 0 ? 0 : std::min(count, ThreadPool_WorkerCount(pool)) - 1;
-  std::array<int32_t, kMaxStripes> ids;
-  for (int i = 0; i < tasks; ++i) ids[i] = ThreadPool_Post(pool, task, &takeStripes);
+  std::array<PostedTask, kMaxStripes> helpers;
+  for (int i = 0; i < tasks; ++i) helpers[i] = PostTask(pool, task, &takeStripes);
   takeStripes();
-  for (int i = 0; i < tasks; ++i) {
-    if (ids[i] >= 0) ThreadPool_Wait(pool, ids[i]);
-  }
+  for (int i = 0; i < tasks; ++i) helpers[i].Wait();
 }
 
 }  // namespace luvolens

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "common/memory.h"
 
@@ -40,5 +41,39 @@ int ThreadPool_WorkerCount(const ThreadPool* pool);
 // Blocks until the task has finished; what it wrote is then visible. Only one thread at a time may
 // wait on a pool. Returns 0 or kPoolMissing.
 int32_t ThreadPool_Wait(ThreadPool* pool, int32_t id);
+
+// A task that a pool has taken, until it has been waited for. It is waited for exactly once: by
+// Wait, by the assignment of another task over it, or else at its end. So an owner must outlive
+// what the task uses, and the pool must outlive the owner.
+class [[nodiscard]] PostedTask {
+ public:
+  PostedTask() = default;
+  PostedTask(PostedTask&& other) noexcept
+      : pool_(std::exchange(other.pool_, nullptr)), id_(other.id_) {}
+  PostedTask& operator=(PostedTask&& other) noexcept {
+    Wait();
+    pool_ = std::exchange(other.pool_, nullptr);
+    id_ = other.id_;
+    return *this;
+  }
+  ~PostedTask() { Wait(); }
+
+  // False for a refused post, and once the task has been waited for.
+  explicit operator bool() const { return pool_ != nullptr; }
+
+  // Blocks until the task has finished, as ThreadPool_Wait does; at once when there is none.
+  void Wait();
+
+ private:
+  friend PostedTask PostTask(ThreadPool* pool, TaskFunction function, void* argument);
+  PostedTask(ThreadPool* pool, int32_t id) : pool_(pool), id_(id) {}
+
+  ThreadPool* pool_ = nullptr;
+  int32_t id_ = 0;
+};
+
+// Queues a task as ThreadPool_Post does. The result is empty when the post is refused, and the task
+// will then never run.
+PostedTask PostTask(ThreadPool* pool, TaskFunction function, void* argument);
 
 }  // namespace luvolens

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "common/src/thread_pool_state.h"
 
@@ -108,6 +109,15 @@ int32_t ThreadPool_Wait(ThreadPool* pool, int32_t id) {
   std::unique_lock lock(pool->doneMutex);
   pool->doneCond.wait(lock, [&] { return ClaimId(pool->doneIds, id); });
   return 0;
+}
+
+void PostedTask::Wait() {
+  if (pool_ != nullptr) ThreadPool_Wait(std::exchange(pool_, nullptr), id_);
+}
+
+PostedTask PostTask(ThreadPool* pool, TaskFunction function, void* argument) {
+  const int32_t id = ThreadPool_Post(pool, function, argument);
+  return id >= 0 ? PostedTask(pool, id) : PostedTask();
 }
 
 int32_t ThreadPool_Destroy(ThreadPool* pool) {

@@ -27,7 +27,7 @@ void Engine_RunDepthTask(void* argument) {
 // flagged frame.
 int32_t HandleEdge(DepthFeed& feed, int32_t trigger) {
   if (feed.previousTrigger != 0 || trigger != 1) return trigger;
-  if (feed.pendingTask != DepthFeed::kNoTask) return 0;
+  if (feed.pendingTask) return 0;
 
   KELVANE_Reset(*feed.stereoContext);
   feed.task.resultReady = false;
@@ -62,12 +62,7 @@ void CollectDepthResult(const KelvaneContext& stereo, Point focus, DepthResult& 
   result.minRange = TruncateToInt(kMinRangeSteps * levelStep);
 }
 
-void JoinDepthTask(DepthFeed& feed) {
-  const int32_t id = std::exchange(feed.pendingTask, DepthFeed::kNoTask);
-  if (id != DepthFeed::kNoTask) ThreadPool_Wait(feed.depthPool, id);
-}
-
-DepthFeed::~DepthFeed() { JoinDepthTask(*this); }
+void JoinDepthTask(DepthFeed& feed) { feed.pendingTask.Wait(); }
 
 Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras, const ImageDesc& main,
                      const ImageDesc& aux, DepthFeed& feed) {
@@ -108,10 +103,8 @@ bool AdvanceDepthFeed(DepthFeed& feed, const ImageDesc& main, const ImageDesc& a
   feed.task.requestFocus = {param.focusX, param.focusY};
   KELVANE_SetFaces(*feed.stereoContext, faces);
   feed.idle.store(false, std::memory_order_relaxed);
-  const int32_t id = ThreadPool_Post(feed.depthPool, Engine_RunDepthTask, &feed);
-  if (id >= 0) {
-    feed.pendingTask = id;
-  } else {
+  feed.pendingTask = PostTask(feed.depthPool, Engine_RunDepthTask, &feed);
+  if (!feed.pendingTask) {
     // As a run that found no memory: the next flagged frame reports it and posts again.
     feed.task.taskCode = kNoMemory;
     feed.task.resultReady = false;

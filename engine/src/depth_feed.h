@@ -29,11 +29,6 @@ struct DepthResult {
 };
 
 struct DepthFeed {
-  static constexpr int32_t kNoTask = -1;
-
-  // Waits for a task that is under way.
-  ~DepthFeed();
-
   ThreadPool* depthPool = nullptr;
   OwnedKelvane stereoContext;
 
@@ -45,7 +40,6 @@ struct DepthFeed {
     bool resultReady = false;  // `next` waits to be installed.
     Status taskCode = kOk;
   } task;
-  int32_t pendingTask = kNoTask;
   std::atomic<bool> idle = true;
 
   DepthResult installed;
@@ -53,6 +47,8 @@ struct DepthFeed {
   Status installedCode = kOk;     // Of the run taken over last, which may have failed.
   bool awaitsFirstResult = true;  // Since the search for depth last started afresh.
   int32_t previousTrigger = 0;
+
+  PostedTask pendingTask;  // Last, so that the feed's end waits for the task before all else.
 };
 
 // Sets stereo matching up for frames like these. kNoMemory, also for a size that it refuses, or

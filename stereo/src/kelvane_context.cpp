@@ -116,15 +116,10 @@ OwnedKelvane KELVANE_Create(Size leftSize, Size rightSize, int32_t mode,
   return context->pool ? std::move(context) : nullptr;
 }
 
-void KELVANE_Destroy(KelvaneContext* context) {
-  const Owned<KelvaneContext> owner(context);
-  if (owner) WaitForPendingTask(*owner);
-}
+// The context's last member waits for the pending task before the rest go.
+void KELVANE_Destroy(KelvaneContext* context) { const Owned<KelvaneContext> owner(context); }
 
-void WaitForPendingTask(KelvaneContext& context) {
-  const int32_t id = std::exchange(context.schedule.pendingTaskId, kNoPendingTask);
-  if (id != kNoPendingTask) ThreadPool_Wait(context.pool.get(), id);
-}
+void WaitForPendingTask(KelvaneContext& context) { context.pendingTaskId.Wait(); }
 
 void KELVANE_GetVersion(LuvoVersion* out) {
   if (out != nullptr) *out = kKelvaneVersion;

@@ -14,8 +14,6 @@
 
 namespace luvolens {
 
-inline constexpr int32_t kNoPendingTask = -1;
-
 // For each working pixel, its position in a camera's frame.
 struct CameraMaps {
   OwnedPlane<float> x;
@@ -36,8 +34,7 @@ struct Schedule {
   FrameMemory adopted;  // The frame of the last map taken over from a task.
   OwnedPlane<uint8_t> adoptedDisparity;
   OwnedPlane<uint8_t> shiftedDisparity;  // That map, moved to the current frame.
-  int32_t pendingTaskId = kNoPendingTask;
-  int32_t frameCount = 0;  // Calls that reached their end since creation or reset.
+  int32_t frameCount = 0;                // Calls that reached their end since creation or reset.
 };
 
 struct KelvaneContext {
@@ -64,6 +61,7 @@ struct KelvaneContext {
   std::optional<StoredFaces> faces;
 
   OwnedPool pool;
+  PostedTask pendingTaskId;  // Last, so that the context's end waits for it before all else.
 };
 
 // Afterwards no other thread uses the context.

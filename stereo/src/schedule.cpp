@@ -62,7 +62,7 @@ void SpreadOverChannels(const ImageDesc& guide) {
   }
 }
 
-void PostTask(KelvaneContext& context, Frames frames, float blendWeight) {
+void PostDepthTask(KelvaneContext& context, Frames frames, float blendWeight) {
   DepthTask& task = context.task;
   Schedule& schedule = context.schedule;
   WaitForPendingTask(context);
@@ -79,10 +79,8 @@ void PostTask(KelvaneContext& context, Frames frames, float blendWeight) {
   task.snapshot = {blendWeight, context.rectification.dmin, context.rectification.dmax, motion.x,
                    motion.y};
   task.taskState.store(TaskState::kPending, std::memory_order_relaxed);
-  const int32_t id = ThreadPool_Post(context.pool.get(), KELVANE_DepthMapTask, &task);
-  if (id >= 0) {
-    schedule.pendingTaskId = id;
-  } else {
+  context.pendingTaskId = PostTask(context.pool.get(), KELVANE_DepthMapTask, &task);
+  if (!context.pendingTaskId) {
     // As a run that found no memory, which the next call reports before it posts again.
     task.outcome = TaskOutcome::kOutOfMemory;
     task.taskState.store(TaskState::kFinished, std::memory_order_relaxed);
@@ -102,7 +100,7 @@ Status TakeOutcome(KelvaneContext& context) {
 Status RunFirstTask(KelvaneContext& context, Frames frames) {
   Schedule& schedule = context.schedule;
   schedule.current.motion = schedule.adopted.motion = {};
-  PostTask(context, frames, kFirstBlendWeight);
+  PostDepthTask(context, frames, kFirstBlendWeight);
   WaitForPendingTask(context);
 
   const Status status = TakeOutcome(context);
@@ -141,8 +139,8 @@ Status ContinueRun(KelvaneContext& context, Frames frames) {
   const Status status = TakeOutcome(context);
   if (status == kOk) Adopt(context.task.taskDisparity, context.schedule);
   const float distance = FollowMotion(context.schedule).LongerSide();
-  PostTask(context, frames,
-           std::clamp(distance * kBlendPerPixel, kMinBlendWeight, kMaxBlendWeight));
+  PostDepthTask(context, frames,
+                std::clamp(distance * kBlendPerPixel, kMinBlendWeight, kMaxBlendWeight));
   return status;
 }
 

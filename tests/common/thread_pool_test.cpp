@@ -9,6 +9,7 @@
 
 #include "common/src/thread_pool_state.h"
 #include "common/stripes.h"
+#include "support/jammed_pool.h"
 #include "support/resources.h"
 
 namespace luvolens::test {
@@ -123,6 +124,37 @@ TEST(ThreadPool, FailedCreationLeavesNothingBehind) {
       });
     }
   }
+}
+
+TEST(PostedTask, IsWaitedForOnceWhenReplacedOrAtItsEnd) {
+  const OwnedPool pool = ThreadPool_Create(kDefaultMemoryHandle, 1);
+  std::atomic<int> runs = 0;
+  testing::internal::CaptureStdout();
+  {
+    PostedTask task;
+    for (int i = 0; i < 40; ++i) {
+      task = PostTask(pool.get(), Count, &runs);
+      EXPECT_TRUE(task);
+    }
+    PostedTask moved = std::move(task);
+    EXPECT_FALSE(task);
+    task.Wait();
+  }
+  EXPECT_EQ(runs, 40);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(PostedTask, ARefusedPostHoldsNothingToWaitFor) {
+  const OwnedPool pool = ThreadPool_Create(kDefaultMemoryHandle, 1);
+  std::atomic<int> runs = 0;
+  {
+    const JammedPool jam(pool.get());
+    PostedTask refused = PostTask(pool.get(), Count, &runs);
+    EXPECT_FALSE(refused);
+    refused.Wait();
+  }
+  EXPECT_FALSE(PostTask(nullptr, Count, &runs));
+  EXPECT_EQ(runs, 0);
 }
 
 std::vector<RowRange> StripesOf(ThreadPool* pool, const StripePlan& plan) {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/src/thread_pool_state.h"
 #include "engine/src/engine_context.h"
 #include "scenes/stereo_scene.h"
 #include "stereo/src/kelvane_context.h"
@@ -200,8 +201,14 @@ class HeldEngine {
 
   Status Frame(int32_t trigger) {
     const RefocusParam param = {-1, -1, 0, trigger, nullptr, nullptr, 0};
-    return Engine_ProcessFrame(engine_.get(), main_, aux_, out_, param);
+    const int32_t postsBefore = engine_->depthPool->nextId;
+    const Status status = Engine_ProcessFrame(engine_.get(), main_, aux_, out_, param);
+    posted_ = engine_->depthPool->nextId != postsBefore;
+    return status;
   }
+
+  // Whether the last frame posted a task.
+  bool posted() const { return posted_; }
 
   // Lets the pending task run to its end, then makes it report `code` and gives its result `mark`.
   void Finish(Status code, int mark) {
@@ -228,6 +235,7 @@ class HeldEngine {
   TestImage main_;
   TestImage aux_;
   TestImage out_;
+  bool posted_ = false;
 };
 
 bool operator==(const BlurKernels& a, const BlurKernels& b) {
@@ -253,7 +261,6 @@ TEST(FrameSchedule, FollowsTheTriggerThroughTheDepthTask) {
     SCOPED_TRACE(name);
     HeldEngine engine;
     PlainSchedule plain;
-    int32_t lastTask = DepthFeed::kNoTask;
     int mark = 2;
     std::istringstream tokens(events);
     for (std::string event; tokens >> event;) {
@@ -272,9 +279,8 @@ TEST(FrameSchedule, FollowsTheTriggerThroughTheDepthTask) {
       EXPECT_EQ(engine.Frame(std::stoi(event)), plain.status());
 
       const DepthFeed& feed = engine.feed();
-      EXPECT_EQ(feed.pendingTask != DepthFeed::kNoTask, plain.pending);
-      EXPECT_EQ(feed.pendingTask != lastTask && plain.pending, plain.posted);
-      lastTask = feed.pendingTask;
+      EXPECT_EQ(static_cast<bool>(feed.pendingTask), plain.pending);
+      EXPECT_EQ(engine.posted() && plain.pending, plain.posted);
       EXPECT_EQ(feed.stereoContext->schedule.frameCount, plain.runsSinceReset);
       EXPECT_EQ(feed.depthValid, plain.depthValid);
       EXPECT_EQ(feed.installed.spreadLevels, plain.installedMark);

@@ -123,7 +123,7 @@ TEST(Engine, ADepthRunThatCannotBePostedFailsForWantOfMemory) {
   }
   const DepthFeed& feed = engine->refocus->feed;
   EXPECT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, flagged), kNoMemory);
-  EXPECT_NE(feed.pendingTask, DepthFeed::kNoTask);
+  EXPECT_TRUE(feed.pendingTask);
   while (!feed.idle) std::this_thread::yield();
   EXPECT_NE(Engine_ProcessFrame(engine.get(), main, main, out, flagged), kNoMemory);
 }
