@@ -1,6 +1,7 @@
 // Which of the host's faces are in focus.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <luvolens/luvolens.h>
@@ -10,13 +11,16 @@
 
 namespace luvolens {
 
+// For each face, how many frames in a row something has happened.
+using FaceCounts = std::array<int32_t, kMaxFaces>;
+
 struct FaceFocus {
   FaceStates faceStates = {};  // As reported: 0 or 1, and 0 from stateCount on.
   int32_t stateCount = 0;
 
   int32_t previousFaceCount = 0;
   FaceStates stableStates = {};
-  FaceStates disagreeCount = {};  // Frames in a row that contradicted the stable state.
+  FaceCounts disagreeCount = {};  // Frames in a row that contradicted the stable state.
 };
 
 // A face's width as the face sees it: the rectangle's height when it is turned by 90 degrees.

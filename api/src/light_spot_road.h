@@ -10,8 +10,8 @@
 
 namespace luvolens {
 
-// Whether the two cameras disagree, as they do when the auxiliary lens is covered. Reads the luma
-// of each frame twice.
+// True when the two cameras disagree, as they do when the auxiliary lens is covered: the answer is
+// that of "inconsistent?", not of "consistent?". Reads the luma of each frame twice.
 bool Luvo_CheckCameraConsistency(const ImageDesc& main, const ImageDesc& aux);
 
 // The verdict of the last check, which holds for three frames.

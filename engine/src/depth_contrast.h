@@ -10,11 +10,12 @@ namespace luvolens {
 // This many samples in a thousand, at either end of a disparity map's range, count as outliers.
 inline constexpr int kOutlierPermille = 5;
 
-// Both ends are included.
+// Both ends belong to the range.
 struct LevelRange {
   int low = 0;
   int high = 0;
 
+  // From one end to the other: one less than the levels in the range.
   int span() const { return high - low; }
   bool operator==(const LevelRange&) const = default;
 };

@@ -16,7 +16,7 @@ using Pixel = std::array<uint8_t, kChannels>;
 constexpr Pixel<2> kNeutralChroma = {128, 128};
 
 // The last columns and rows of a source, in which no block starts.
-constexpr int kPackedMargin = 1;
+constexpr int kOnePlaneMargin = 1;
 constexpr int kTwoPlaneMargin = 3;
 
 // Where one pixel of the destination comes from.
@@ -94,10 +94,10 @@ Pixel<kChannels> BlockBilinear(Plane<Pixel<kChannels>> plane, const Origin& orig
 }
 
 template <size_t kChannels>
-void RemapPacked(const RemapTask& task, RemapMode mode) {
+void RemapOnePlane(const RemapTask& task, RemapMode mode) {
   const auto src = PixelsOf<kChannels>(task.src);
   const auto dst = PixelsOf<kChannels>(task.dst);
-  task.ForEachPixel(kPackedMargin, [&](int u, int v, const Origin& origin) {
+  task.ForEachPixel(kOnePlaneMargin, [&](int u, int v, const Origin& origin) {
     if (!origin.inRange) {
       dst(u, v) = {};
     } else {
@@ -107,9 +107,10 @@ void RemapPacked(const RemapTask& task, RemapMode mode) {
   });
 }
 
-void RemapPackedFormats(const RemapTask& task, RemapMode mode) {
-  if (task.src.format == FMT_GRAY) RemapPacked<1>(task, mode);
-  if (IsPackedRgb(task.src.format)) RemapPacked<3>(task, mode);
+// FMT_GRAY and the three-byte formats, whose pixels lie whole in the first plane.
+void RemapOnePlaneFormats(const RemapTask& task, RemapMode mode) {
+  if (task.src.format == FMT_GRAY) RemapOnePlane<1>(task, mode);
+  if (IsPackedRgb(task.src.format)) RemapOnePlane<3>(task, mode);
 }
 
 // The chroma bytes that go with this pixel, if it is the first of its four: a pair, or in a last
@@ -125,7 +126,7 @@ void Store(Pixel<2> pair, std::span<uint8_t> chroma) {
 }
 
 void ROVINTE_RemapMeanTask(const RemapTask& task) {
-  if (task.src.format != FMT_NV21) return RemapPackedFormats(task, RemapMode::kMean);
+  if (task.src.format != FMT_NV21) return RemapOnePlaneFormats(task, RemapMode::kMean);
 
   task.ForEachPixel(kTwoPlaneMargin, [&](int u, int v, const Origin& origin) {
     PixelsOf<1>(task.dst)(u, v) =
@@ -139,7 +140,7 @@ void ROVINTE_RemapMeanTask(const RemapTask& task) {
 }
 
 void ROVINTE_RemapBilinearTask(const RemapTask& task) {
-  if (task.src.format != FMT_NV21) return RemapPackedFormats(task, RemapMode::kBilinear);
+  if (task.src.format != FMT_NV21) return RemapOnePlaneFormats(task, RemapMode::kBilinear);
 
   task.ForEachPixel(kTwoPlaneMargin, [&](int u, int v, const Origin& origin) {
     if (!origin.inRange) return;

@@ -24,7 +24,7 @@ int QuarterRightHalfDown(ConstPlane<uint8_t> p, int x, int y, int step) {
   return (3 * p(x, y) + p(x + step, y) + 3 * p(x, y + 1) + p(x + step, y + 1)) / 8;
 }
 
-TEST(RectificationRemap, PackedFormatsMixABlockOrAreBlack) {
+TEST(RectificationRemap, OnePlaneFormatsMixABlockOrAreBlack) {
   const Size size = {9, 7};
   for (const uint32_t format : {uint32_t{FMT_GRAY}, FMT_BGR24, FMT_PACKED24}) {
     for (const RemapMode mode : kModes) {
