@@ -15,9 +15,8 @@ void Engine_RunDepthTask(void* argument) {
   DepthFeed& feed = *static_cast<DepthFeed*>(argument);
   DepthFeed::Task& task = feed.task;
 
-  ImageDesc aux = task.auxCopy;
-  aux.format = task.mainCopy.format;
-  task.taskCode = KELVANE_Process(feed.stereoContext.get(), &task.mainCopy, &aux, /*flags=*/0);
+  task.taskCode =
+      KELVANE_Process(feed.stereoContext.get(), &task.mainCopy, &task.auxForStereo, /*flags=*/0);
   task.resultReady = task.taskCode == kOk;
   if (task.resultReady) CollectDepthResult(*feed.stereoContext, task.requestFocus, task.next);
   feed.idle.store(true, std::memory_order_release);
@@ -81,11 +80,14 @@ Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras, const
       cameras.cameraRecord ? KELVANE_SetupCalibratedMaps(stereo, *cameras.cameraRecord) : kOk;
   if (maps != kOk) return maps == kKelvaneNoMemory ? kNoMemory : kBadArgument;
 
+  DepthFeed::Task& task = feed.task;
   const ImageDesc& disparity = KELVANE_GetDisparityMap(stereo);
-  const bool allocated = Engine_AllocImage(SizeOf(main), main.format, feed.task.mainCopy) == kOk &&
-                         Engine_AllocImage(SizeOf(aux), FMT_GRAY, feed.task.auxCopy) == kOk &&
-                         feed.task.next.depthImage.EnsureLike(disparity) &&
+  const bool allocated = Engine_AllocImage(SizeOf(main), main.format, task.mainCopy) == kOk &&
+                         Engine_AllocImage(SizeOf(aux), FMT_GRAY, task.auxCopy) == kOk &&
+                         task.next.depthImage.EnsureLike(disparity) &&
                          feed.installed.depthImage.EnsureLike(disparity);
+  task.auxForStereo = task.auxCopy;
+  task.auxForStereo.format = main.format;
   return allocated ? kOk : kNoMemory;
 }
 

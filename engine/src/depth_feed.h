@@ -35,6 +35,9 @@ struct DepthFeed {
   struct Task {
     OwnedImage mainCopy;
     OwnedImage auxCopy;  // Luma only: stereo matching reads no more.
+    // The copy as stereo matching is given it, under the main frame's format: it takes two frames
+    // of one format, and reads only the luma of the auxiliary one.
+    ImageDesc auxForStereo = {};
     Point requestFocus;
     DepthResult next;
     bool resultReady = false;  // `next` waits to be installed.

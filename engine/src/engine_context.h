@@ -14,7 +14,8 @@ namespace luvolens {
 struct RefocusState {
   DepthFeed feed;
   Renderer renderer;
-  ImageDesc auxShape = {};  // Without planes.
+  ImageDesc mainShape = {};  // Of the frames it was made for, without planes.
+  ImageDesc auxShape = {};
 };
 
 struct EngineContext {

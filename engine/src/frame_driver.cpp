@@ -27,6 +27,7 @@ Status SetUp(EngineContext& engine, const ImageDesc& main, const ImageDesc& aux,
   if (status != kOk) return status;
 
   feed.previousTrigger = trigger;  // The first frame is no rising edge.
+  state->mainShape = {main.format, main.width, main.height, {}, {}};
   state->auxShape = {aux.format, aux.width, aux.height, {}, {}};
   engine.refocus = std::move(state);
   return kOk;
@@ -89,7 +90,7 @@ bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main,
   if (engine == nullptr) return false;
   const RefocusState* state = engine->refocus.get();
   return state == nullptr ||
-         (HaveSameShape(main, state->feed.task.mainCopy) && HaveSameShape(aux, state->auxShape));
+         (HaveSameShape(main, state->mainShape) && HaveSameShape(aux, state->auxShape));
 }
 
 Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main, const ImageDesc& aux,
