@@ -16,7 +16,7 @@
 namespace luvolens {
 namespace {
 
-constexpr size_t kMinMatches = 14;
+constexpr size_t kMinMatchesToTry = 14;  // With fewer, no fit is tried.
 constexpr size_t kMinInliers = 8;
 constexpr double kInlierDistance = 1.0;  // In pixels.
 constexpr double kPassRatio = 0.99;
@@ -143,7 +143,7 @@ bool MakeDoWithoutMatches(RectificationSet& set, int32_t mode) {
 
 bool ChooseSet(OnlineRectification& state, std::span<KelvaneMatch> matches, Size size,
                int32_t orientation, int32_t mode) {
-  if (matches.size() < kMinMatches) return MakeDoWithoutMatches(state, mode);
+  if (matches.size() < kMinMatchesToTry) return MakeDoWithoutMatches(state, mode);
 
   // From here on the baseline runs along x. The size stays that of the images.
   Point centre = {size.width / 2, size.height / 2};

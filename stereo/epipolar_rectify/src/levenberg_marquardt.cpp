@@ -215,7 +215,6 @@ bool levenbergMarquardt(RectifySolver& solver, double target, int stepLimit) {
   if (!tables) return false;
 
   Descent descent(solver, tables);
-  solver.initialResidual = descent.residual();
   for (int step = 0; step < stepLimit; ++step) {
     if (descent.HasReached(target) || !descent.Advance()) break;
   }

@@ -8,7 +8,7 @@
 namespace luvolens {
 namespace {
 
-constexpr size_t kMinMatches = kParamCount + 1;
+constexpr size_t kMinSolverMatches = kParamCount + 1;  // More than the model has parameters.
 constexpr double kTargetResidual = 0.1;
 constexpr int kStepLimit = 100;
 
@@ -31,7 +31,8 @@ void rectifySolverRun(RectifySolver& solver) {
 
 FitVerdict rectifySolverFit(RectifySolver* solver, std::span<const KelvaneMatch> matches, Size size,
                             float& bestResidual) {
-  if (solver == nullptr || matches.size() < kMinMatches || size.width < 1 || size.height < 1) {
+  if (solver == nullptr || matches.size() < kMinSolverMatches || size.width < 1 ||
+      size.height < 1) {
     return FitVerdict::kRejected;
   }
   solver->matches = matches;

@@ -21,9 +21,8 @@ struct RectifySolver {
   std::array<int, kParamCount> fixedIndex = {};
   int fixedCount = 0;
 
-  bool status = false;         // Whether the run has produced what follows.
-  double initialResidual = 0;  // Root mean square, in pixels.
-  double residual = 0;
+  bool status = false;  // Whether the run has produced what follows.
+  double residual = 0;  // Root mean square, in pixels.
   RectifyParams params = {};
   Homographies homographies;
 };
