@@ -51,9 +51,9 @@ enum class TaskState : int32_t { kNonePosted = -1, kPending = 0, kFinished = 1 }
 // Only a run that ends with kMapMade has touched `taskDisparity` and the history.
 enum class TaskOutcome : int32_t {
   kMapMade,
-  kInconsistent,    // The auxiliary lens looks covered.
-  kOutOfMemory,     // For the matching. Stages that merely refine are skipped instead.
-  kRangeTooNarrow,  // Fewer than kMinLevels; more than kMaxLevels are refused alike.
+  kInconsistent,      // The auxiliary lens looks covered.
+  kOutOfMemory,       // For the matching. Stages that merely refine are skipped instead.
+  kLevelsOutOfRange,  // Fewer than kMinLevels, or more than kMaxLevels.
 };
 
 struct DepthTask {
@@ -69,7 +69,9 @@ struct DepthTask {
   int32_t orientation = 0;  // 0..3, in quarter turns. With 1 and 3 the epipolar lines are columns.
   OwnedPlane<uint8_t> taskGrayL;
   OwnedPlane<uint8_t> taskGrayR;
-  OwnedImage guideLeft;  // Has room for three bytes a pixel; the poster sets the format.
+  // Has room for three bytes a pixel; the poster sets the format. FMT_GRAY is served too, for those
+  // who run the task themselves: the schedule hands over a gray frame spread over three channels.
+  OwnedImage guideLeft;
   TaskSnapshot snapshot;
 
   // The temporal filter's memory of the last map made, on the coarse grid.

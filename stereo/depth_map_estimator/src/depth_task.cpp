@@ -217,7 +217,8 @@ void Smooth(const DepthTask& task, Plane<uint8_t> map) {
 }
 
 TaskOutcome MakeMap(DepthTask& task) {
-  if (!InRange(task.snapshot.levels(), kMinLevels, kMaxLevels)) return TaskOutcome::kRangeTooNarrow;
+  if (!InRange(task.snapshot.levels(), kMinLevels, kMaxLevels))
+    return TaskOutcome::kLevelsOutOfRange;
   if (IsInconsistent(task)) return TaskOutcome::kInconsistent;
 
   const Quantisation quantisation = {.levels = static_cast<int>(task.snapshot.levels()),

@@ -267,7 +267,7 @@ TEST(DepthTask, MakesNoMapFromAnUnusableRangeOrACoveredLens) {
   ASSERT_TRUE(KELVANE_AllocateTaskPlanes(task, kSize, 0));
   ShowCard(task, 10);
   for (const auto& [dmin, dmax] : {std::pair{0, 7}, {5, -5}, {0, 64}, {INT32_MIN, INT32_MAX}}) {
-    EXPECT_EQ(RunTask(task, {.dmin = dmin, .dmax = dmax}), TaskOutcome::kRangeTooNarrow);
+    EXPECT_EQ(RunTask(task, {.dmin = dmin, .dmax = dmax}), TaskOutcome::kLevelsOutOfRange);
   }
   FillPlane(task.taskGrayR, 10);
   EXPECT_EQ(RunTask(task), TaskOutcome::kInconsistent);
