@@ -70,8 +70,8 @@ void KELVANE_SetDistortionCurves(KelvaneContext& context, const DistortionCurve&
 // The faces are copied.
 void KELVANE_SetFaces(KelvaneContext& context, const KelvaneFaceList& faces);
 
-// Waits for a depth task that is under way, then forgets the scene and the faces. The next pair is
-// rectified anew.
+// Waits for a depth task that is under way, then forgets the scene and the faces, and lets go of
+// the runs' working memory. The next pair is rectified anew.
 void KELVANE_Reset(KelvaneContext& context);
 
 // Makes the disparity map of a pair. The first call after creation or reset waits for its depth

@@ -21,7 +21,8 @@ struct BilateralGrid {
 
 enum class GridOutcome {
   kBuilt,
-  kEmpty,   // The guide is empty, or memory ran out while vertices and edges were sought.
+  kEmpty,   // The guide is empty, or memory ran out for the builder's own scratch: the search
+            // of vertices and edges, and the row counters of the blur matrix.
   kNoRoom,  // Memory ran out for the splat index or the blur matrix.
 };
 

@@ -12,9 +12,9 @@ namespace luvolens {
 // Only kSolved changes the map.
 enum class SolverOutcome {
   kSolved,
-  kUnsolved,  // The iteration did not converge, or memory ran out for anything but the search of
-              // the grid's vertices and edges.
-  kNoGrid,    // The guide is empty, or memory ran out during that search.
+  kUnsolved,  // The iteration did not converge, or memory ran out for anything but the grid
+              // builder's own scratch.
+  kNoGrid,    // The guide is empty, or memory ran out for the grid builder's own scratch.
 };
 
 // The planes have the same size. Confidences lie in 0..1.

@@ -40,7 +40,7 @@ struct RunPlanes {
 // Lays the planes of a run out one after another in `block`, and returns the bytes that they take.
 // A null block is only measured.
 int64_t LayOutRun(const DepthTask& task, int levels, uint8_t* block, RunPlanes& planes) {
-  constexpr int kAlignment = 64;  // A cache line; also enough for every element type.
+  constexpr int kAlignment = 64;  // From the block's start, which the allocator aligns to 8 only.
   int64_t end = 0;
   const auto next = [&](int64_t bytes) {
     const int64_t start = (end + kAlignment - 1) / kAlignment * kAlignment;
@@ -219,14 +219,13 @@ void Smooth(const DepthTask& task, Plane<uint8_t> map) {
 TaskOutcome MakeMap(DepthTask& task) {
   if (!InRange(task.snapshot.levels(), kMinLevels, kMaxLevels))
     return TaskOutcome::kLevelsOutOfRange;
-  if (IsInconsistent(task)) return TaskOutcome::kInconsistent;
-
   const Quantisation quantisation = {.levels = static_cast<int>(task.snapshot.levels()),
                                      .inverted = task.orientation == 0 || task.orientation == 3};
+  // A run without its memory gives no verdict on the cameras either.
   RunPlanes planes;
-  if (!PrepareRun(task, quantisation.levels, planes) || !MatchCoarsely(task, planes)) {
-    return TaskOutcome::kOutOfMemory;
-  }
+  if (!PrepareRun(task, quantisation.levels, planes)) return TaskOutcome::kOutOfMemory;
+  if (IsInconsistent(task)) return TaskOutcome::kInconsistent;
+  if (!MatchCoarsely(task, planes)) return TaskOutcome::kOutOfMemory;
   CoarseView& coarse = planes.coarse;
 
   Quantise(coarse.map, quantisation);

@@ -270,6 +270,10 @@ TEST(DepthTask, MakesNoMapFromAnUnusableRangeOrACoveredLens) {
     EXPECT_EQ(RunTask(task, {.dmin = dmin, .dmax = dmax}), TaskOutcome::kLevelsOutOfRange);
   }
   FillPlane(task.taskGrayR, 10);
+  {
+    const Shortage shortage(Resource::kMemory);  // Without its memory a run says nothing at all.
+    EXPECT_EQ(RunTask(task), TaskOutcome::kOutOfMemory);
+  }
   EXPECT_EQ(RunTask(task), TaskOutcome::kInconsistent);
   EXPECT_TRUE(IsUntouched(task));
 }
