@@ -152,9 +152,9 @@ LUVO_API int32_t TOV_LUVO_SetCaliData(LuvoContext* ctx, const CaliDataBuffer* da
 /*
  * Sets the full image sizes of the cameras: main width, main height, auxiliary width, auxiliary
  * height. Frames may be scaled-down versions of these; the calibration of TOV_LUVO_SetCaliData is
- * adapted to them. Without a calibration the sizes do not change how the frames are matched. Refocus
- * needs this call: until both widths are other than 0, it writes no output and its status is
- * LUVO_NOT_CONFIGURED.
+ * adapted to them. Without a calibration the sizes do not change how the frames are matched.
+ * Refocus needs this call: until both widths are other than 0, it writes no output and its status
+ * is LUVO_NOT_CONFIGURED.
  */
 LUVO_API int32_t TOV_LUVO_SetCameraImageInfo(LuvoContext* ctx, const int32_t sizes[4]);
 
