@@ -49,10 +49,12 @@ HWY_INLINE void SGM_PathUpdate(PathCosts<kGroups>& path, const uint8_t* costs, u
                                int jumpPenalty, U8x16 padding) {
   const PathCosts<kGroups> previous = path;
   U8x16 least = previous[0];
+  HWY_UNROLL(4)
   for (int i = 1; i < kGroups; ++i) least = hn::Min(least, previous[i]);
   least = hn::MinOfLanes(kU8x16, least);
 
   const U8x16 unreachable = hn::Set(kU8x16, kUnreachable);
+  HWY_UNROLL(4)
   for (int i = 0; i < kGroups; ++i) {
     const U8x16 before = i > 0 ? previous[i - 1] : unreachable;
     const U8x16 after = i + 1 < kGroups ? previous[i + 1] : unreachable;
