@@ -37,16 +37,18 @@ struct Box {
 struct LineDomain {
   Buffer<int32_t> starts;  // The position at which the box of each sample starts.
   Buffer<uint32_t> sums;   // Entry i: of the samples before sample i.
-  Buffer<uint8_t> ranks;   // At each position: how many samples lie before it, modulo 256.
+  Buffer<uint16_t> ranks;  // At each position: how many samples lie before it.
 };
 
-constexpr int kRankStride = 16;
+constexpr int kLongestLine = UINT16_MAX;
+
+constexpr int kRankStride = 8;
 
 // May write up to kRankStride - 1 ranks more than `count`, which is at least 1.
-HWY_INLINE void FillRanks(uint8_t* ranks, size_t count, U8x16 rank) {
-  const uint8_t* end = ranks + count;
+HWY_INLINE void FillRanks(uint16_t* ranks, size_t count, U16x8 rank) {
+  const uint16_t* end = ranks + count;
   do {
-    hn::StoreU(rank, kU8x16, ranks);
+    hn::StoreU(rank, kU16x8, ranks);
     ranks += kRankStride;
   } while (ranks < end);
 }
@@ -96,14 +98,14 @@ void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Bo
                 LineDomain& domain) {
   MeasureLine(samples, guide, box, domain);
   const int32_t* starts = domain.starts.data();
-  uint8_t* ranks = domain.ranks.data() + box.radius + 1;
+  uint16_t* ranks = domain.ranks.data() + box.radius + 1;
   const int last = std::ssize(guide) - 1;
-  FillRanks(domain.ranks.data(), box.radius + 1, hn::Zero(kU8x16));
+  FillRanks(domain.ranks.data(), box.radius + 1, hn::Zero(kU16x8));
   for (int i = 0; i < last; ++i) {
     FillRanks(ranks + starts[i], starts[i + 1] - starts[i],
-              hn::Set(kU8x16, static_cast<uint8_t>(i + 1)));
+              hn::Set(kU16x8, static_cast<uint16_t>(i + 1)));
   }
-  FillRanks(ranks + starts[last], box.radius, hn::Set(kU8x16, static_cast<uint8_t>(last + 1)));
+  FillRanks(ranks + starts[last], box.radius, hn::Set(kU16x8, static_cast<uint16_t>(last + 1)));
 }
 
 // Filters each row of `source`, in the domain of the same row of `guide`, into a column of `out`.
@@ -111,16 +113,16 @@ void DomainTransform_BoxPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> gui
                              LineDomain& domain, Plane<uint8_t> out) {
   const int32_t* starts = domain.starts.data();
   const uint32_t* sums = domain.sums.data();
-  const uint8_t* startRanks = domain.ranks.data();
-  const uint8_t* endRanks = startRanks + 2 * box.radius;
+  const uint16_t* firstRanks = domain.ranks.data();
+  const uint16_t* endRanks = firstRanks + 2 * box.radius;
 
+  // The window of sample i holds the samples from `first` to just before `end`.
   for (int line = 0; line < source.height(); ++line) {
     LayOutLine(source.Row(line), guide.RowSpan(line), box, domain);
-    for (ptrdiff_t i = 0; i < source.width(); ++i) {
-      const uint8_t behind = i - startRanks[starts[i]];
-      const uint8_t ahead = endRanks[starts[i]] - i;
-      const uint32_t sum = sums[i + ahead] - sums[i - behind];
-      out(line, i) = (ReciprocalQ15[size_t{behind} + ahead] * sum) >> kReciprocalBits;
+    for (int i = 0; i < source.width(); ++i) {
+      const uint32_t first = firstRanks[starts[i]];
+      const uint32_t end = endRanks[starts[i]];
+      out(line, i) = (ReciprocalQ15[end - first] * (sums[end] - sums[first])) >> kReciprocalBits;
     }
   }
 }
@@ -149,8 +151,9 @@ void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeS
   const auto columnGuide = OwnedPlane<uint8_t>::Allocate(turned);
   const auto columns = OwnedPlane<uint8_t>::Allocate(turned);
   LineDomain domain = {Buffer<int32_t>::Allocate(longest), Buffer<uint32_t>::Allocate(longest + 1),
-                       Buffer<uint8_t>::Allocate((longest + 1) * (kMaxRadius + 1) + kRankStride)};
-  if (!rowGuide || !columnGuide || !columns || !domain.starts || !domain.sums || !domain.ranks) {
+                       Buffer<uint16_t>::Allocate((longest + 1) * (kMaxRadius + 1) + kRankStride)};
+  if (longest > kLongestLine || !rowGuide || !columnGuide || !columns || !domain.starts ||
+      !domain.sums || !domain.ranks) {
     return;
   }
 

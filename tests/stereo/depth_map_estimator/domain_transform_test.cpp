@@ -47,6 +47,13 @@ TEST(DomainTransform, KeepsAMapOfNothingButEdgesAndOneThatItsBoxIsTooSmallFor) {
   }
 }
 
+TEST(DomainTransform, LeavesAMapWhoseLinesOutgrowItsRanks) {
+  const TestPlane<> map = RoughMap({65536, 2});
+  const TestPlane<> original = PaddedCopy(map);
+  DomainTransform_Filter(map, 60, 5, 2);
+  EXPECT_TRUE(PlanesMatch(map, original));
+}
+
 TEST(DomainTransform, DoesNothingWithoutMemory) {
   ExpectAllOrNothing(RoughMap({20, 9}),
                      [](Plane<uint8_t> map) { DomainTransform_Filter(map, 60, 5, 2); });
