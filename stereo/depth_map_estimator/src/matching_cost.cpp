@@ -84,21 +84,24 @@ HWY_INLINE void CostsOfPixel(uint32_t descriptor, ConstPlane<uint8_t> candidates
     own[byte] = hn::Set(kU8x16, static_cast<uint8_t>(descriptor >> 8 * byte));
   }
 
+  const int pitch = candidates.pitch();
   for (int k = 0; k < count; k += kLevelsPerGroup) {
-    const auto distanceTo = [&](int line) {
-      const auto differing = [&](int byte) {
-        const uint8_t* theirs = &candidates(position + k, kDescriptorBytes * line + byte);
-        return hn::Xor(own[byte], hn::LoadU(kU8x16, theirs));
-      };
-      U8x16 distance = differing(3);  // The top byte has a single bit.
-      for (int byte = 0; byte < 3; ++byte) {
-        distance = hn::Add(distance, hn::PopulationCount(differing(byte)));
-      }
-      return distance;
+    // The candidates' rows are read in order, each a pitch after the one before.
+    const uint8_t* theirs = &candidates(position + k, 0);
+    const auto differing = [&](int byte) {
+      const U8x16 bits = hn::Xor(own[byte], hn::LoadU(kU8x16, theirs));
+      theirs += pitch;
+      return bits;
     };
-    const U8x16 a = distanceTo(0);
-    const U8x16 b = distanceTo(1);
-    const U8x16 c = distanceTo(2);
+    const auto distanceToNextLine = [&] {
+      U8x16 distance = hn::PopulationCount(differing(0));
+      distance = hn::Add(distance, hn::PopulationCount(differing(1)));
+      distance = hn::Add(distance, hn::PopulationCount(differing(2)));
+      return hn::Add(distance, differing(3));  // The top byte has a single bit.
+    };
+    const U8x16 a = distanceToNextLine();
+    const U8x16 b = distanceToNextLine();
+    const U8x16 c = distanceToNextLine();
     const U8x16 least = hn::Min(hn::Min(a, b), c);
     hn::StoreU(a + b + c + least + least + least, kU8x16, costs + k);
   }
