@@ -76,6 +76,16 @@ HWY_INLINE U16x8 RunningSums(U16x8 v) {
 // Lanes below 2^31 as floats.
 HWY_INLINE F32x4 ToFloats(U32x4 v) { return hn::ConvertTo(kF32x4, hn::BitCast(kI32x4, v)); }
 
+// v > limit, for a limit that is neither negative nor not-a-number; not-a-number exceeds nothing.
+// Floats that are not negative order as their bits do, and not-a-number lies above infinity. The
+// bits are compared because for the phone the compiler turns a comparison of float vectors into
+// one of scalars for each lane.
+HWY_INLINE hn::Mask128<float> Exceeds(F32x4 v, F32x4 limit) {
+  const I32x4 bits = hn::BitCast(kI32x4, v);
+  const auto ordered = hn::Lt(bits, hn::Set(kI32x4, 0x7F800001));
+  return hn::RebindMask(kF32x4, hn::And(hn::Gt(bits, hn::BitCast(kI32x4, limit)), ordered));
+}
+
 // v / 2^kBits, with halves rounded up. The lanes must have room for the added half.
 template <int kBits, typename Vector>
 HWY_INLINE Vector RoundingShiftRight(Vector v) {

@@ -72,7 +72,7 @@ HWY_INLINE I32x4 KeepInside(const float* coordinates, int length, int margin) {
   const F32x4 values = hn::LoadU(kF32x4, coordinates);
   const F32x4 lowest = hn::Set(kF32x4, margin);
   const F32x4 raised =
-      hn::IfThenElse(hn::Gt(values, lowest), values, lowest);  // Also not-a-number.
+      hn::IfThenElse(Exceeds(values, lowest), values, lowest);  // Also not-a-number.
   return hn::Min(hn::ConvertTo(kI32x4, raised), hn::Set(kI32x4, length - 3));
 }
 
