@@ -162,17 +162,23 @@ struct Ranking {
   int second;
 };
 
-// `indices` holds kNoBid for the padding.
+// `indices` holds kNoBid for the padding, which fills the last group of levels.
 HWY_INLINE Ranking RankEntries(const uint8_t* costs, const uint8_t* alongRows,
                                const uint8_t* alongColumns, const uint16_t* indices, int count) {
   U16x8 lowest = hn::Set(kU16x8, kNoBid);
   U16x8 nextLowest = lowest;
-  for (int k = 0; k < count; k += 8) {
-    const U16x8 sums = LoadWidened(costs + k) * hn::Set(kU16x8, kPaths) +
-                       LoadWidened(alongRows + k) + LoadWidened(alongColumns + k);
+  const auto take = [&](U16x8 own, U16x8 rows, U16x8 columns, int k) {
+    const U16x8 sums = own * hn::Set(kU16x8, kPaths) + rows + columns;
     const U16x8 bids = hn::Or(hn::ShiftLeft<kIndexBits>(sums), hn::LoadU(kU16x8, indices + k));
     nextLowest = hn::Min(nextLowest, hn::Max(lowest, bids));
     lowest = hn::Min(lowest, bids);
+  };
+  for (int k = 0; k < count; k += kLevelsPerGroup) {
+    const U8x16 own = hn::LoadU(kU8x16, costs + k);
+    const U8x16 rows = hn::LoadU(kU8x16, alongRows + k);
+    const U8x16 columns = hn::LoadU(kU8x16, alongColumns + k);
+    take(WidenLow(own), WidenLow(rows), WidenLow(columns), k);
+    take(WidenHigh(own), WidenHigh(rows), WidenHigh(columns), k + kLevelsPerGroup / 2);
   }
   const U16x8 winner = hn::MinOfLanes(kU16x8, lowest);
   const U16x8 others = hn::IfThenElse(hn::Eq(lowest, winner), nextLowest, lowest);
