@@ -103,14 +103,16 @@ void WalkSerpentine(const CostVolume& costs, Lines lines, Direction direction,
   path.fill(hn::Zero(kU8x16));  // So the first pixel has no surcharge.
   for (int line = 0; line < count; ++line) {
     const uint8_t* edges = lines.edgesAcross;
+    PathCosts<kGroups> current = path;  // Only a copy that no other line sees stays in registers.
     for (int i = 0; i < lines.length; ++i) {
       const int relief = std::min<int>(edges[std::min(pixel, previous)], kMaxEdgeRelief);
-      SGM_PathUpdate<kGroups>(path, allCosts + pixel * kStride, allSurcharges + pixel * kStride,
+      SGM_PathUpdate<kGroups>(current, allCosts + pixel * kStride, allSurcharges + pixel * kStride,
                               kJumpPenalty - relief, padding);
       edges = lines.edgesAlong;
       previous = pixel;
       pixel += step;
     }
+    path = current;
     pixel = previous + (backwards ? -lines.stepAcross : lines.stepAcross);
     step = -step;
   }
