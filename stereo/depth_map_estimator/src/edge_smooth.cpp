@@ -66,13 +66,11 @@ void PullRow(uint16_t* values, Neighbours a, Neighbours b, int count) {
                 hn::Mul(ownWeight, load(values)));
 
     // The products are whole numbers below 2^24 and thus exact; the division may be an estimate.
-    // Its nearest whole number is the wanted quotient or one more, which the check finds in whole
-    // numbers: for the phone, the compiler turns a comparison of float vectors into four of scalars.
+    // Its nearest whole number is the wanted quotient or one more.
     const I32x4 nearest =
         hn::ConvertTo(kI32x4, hn::Add(hn::Div(sum, divisor), hn::Set(kF32x4, 0.5f)));
-    const auto tooLarge =
-        hn::Gt(hn::Mul(nearest, hn::ConvertTo(kI32x4, divisor)), hn::ConvertTo(kI32x4, sum));
-    const I32x4 quotient = hn::Add(nearest, hn::VecFromMask(kI32x4, tooLarge));
+    const auto tooLarge = Exceeds(hn::Mul(hn::ConvertTo(kF32x4, nearest), divisor), sum);
+    const I32x4 quotient = hn::Add(nearest, hn::BitCast(kI32x4, hn::VecFromMask(kF32x4, tooLarge)));
     hn::StoreU(hn::DemoteTo(kU16x4, quotient), kU16x4, values + x);
   }
   for (; x < count; ++x) {
