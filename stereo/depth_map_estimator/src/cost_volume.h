@@ -31,10 +31,15 @@ class [[nodiscard]] CostVolume {
   }
 
   // The result is empty when memory runs out.
-  static CostVolume AllocateZeroed(Size size, int levels) {
+  static CostVolume Allocate(Size size, int levels) {
     CostVolume volume = Over(nullptr, size, levels);
-    volume.owned_ = Buffer<uint8_t>::AllocateZeroed(Bytes(size, levels));
+    volume.owned_ = Buffer<uint8_t>::Allocate(Bytes(size, levels));
     volume.entries_ = volume.owned_.data();
+    return volume;
+  }
+  static CostVolume AllocateZeroed(Size size, int levels) {
+    CostVolume volume = Allocate(size, levels);
+    if (volume) FillBytes(volume.entries_, 0, static_cast<size_t>(Bytes(size, levels)));
     return volume;
   }
 

@@ -42,9 +42,13 @@ void SGM_EdgeStrength(ConstPlane<uint8_t> gray, Plane<uint8_t> horizontal,
 template <int kGroups>
 using PathCosts = std::array<U8x16, kGroups>;
 
-// Moves a path on to the next pixel, and adds to that pixel's surcharges. `padding` is kUnreachable
+// A path and its reverse share their surcharges: the first walk writes them, the second adds to
+// them.
+enum class Direction { kForwards, kBackwards };
+
+// Moves a path on to the next pixel, and gives that pixel its surcharges. `padding` is kUnreachable
 // in the spare lanes of the last group and 0 in the others.
-template <int kGroups>
+template <int kGroups, Direction kDirection>
 HWY_INLINE void SGM_PathUpdate(PathCosts<kGroups>& path, const uint8_t* costs, uint8_t* surcharges,
                                int jumpPenalty, U8x16 padding) {
   const PathCosts<kGroups> previous = path;
@@ -66,7 +70,10 @@ HWY_INLINE void SGM_PathUpdate(PathCosts<kGroups>& path, const uint8_t* costs, u
 
     const int k = i * kLevelsPerGroup;
     path[i] = hn::Add(hn::LoadU(kU8x16, costs + k), surcharge);
-    hn::StoreU(hn::Add(hn::LoadU(kU8x16, surcharges + k), surcharge), kU8x16, surcharges + k);
+    const U8x16 total = kDirection == Direction::kForwards
+                            ? surcharge
+                            : hn::Add(hn::LoadU(kU8x16, surcharges + k), surcharge);
+    hn::StoreU(total, kU8x16, surcharges + k);
   }
   path.back() = hn::Or(path.back(), padding);
 }
@@ -81,12 +88,9 @@ struct Lines {
   const uint8_t* edgesAcross;
 };
 
-enum class Direction { kForwards, kBackwards };
-
 // Walks up one line and down the next. An odd last line is left out.
-template <int kGroups>
-void WalkSerpentine(const CostVolume& costs, Lines lines, Direction direction,
-                    CostVolume& surcharges) {
+template <int kGroups, Direction kDirection>
+void WalkSerpentine(const CostVolume& costs, Lines lines, CostVolume& surcharges) {
   constexpr int kStride = kGroups * kLevelsPerGroup;
   const uint8_t* allCosts = costs.At(0, 0);
   uint8_t* allSurcharges = surcharges.At(0, 0);
@@ -94,7 +98,7 @@ void WalkSerpentine(const CostVolume& costs, Lines lines, Direction direction,
       kU8x16, hn::Not(hn::FirstN(kU8x16, costs.levels() - (kStride - kLevelsPerGroup))));
 
   const int count = RoundDownToMultiple(lines.count, 2);
-  const bool backwards = direction == Direction::kBackwards;
+  const bool backwards = kDirection == Direction::kBackwards;
   int pixel = backwards ? (count - 1) * lines.stepAcross : 0;
   int previous = pixel;
   int step = lines.stepAlong;
@@ -106,8 +110,9 @@ void WalkSerpentine(const CostVolume& costs, Lines lines, Direction direction,
     PathCosts<kGroups> current = path;  // Only a copy that no other line sees stays in registers.
     for (int i = 0; i < lines.length; ++i) {
       const int relief = std::min<int>(edges[std::min(pixel, previous)], kMaxEdgeRelief);
-      SGM_PathUpdate<kGroups>(current, allCosts + pixel * kStride, allSurcharges + pixel * kStride,
-                              kJumpPenalty - relief, padding);
+      SGM_PathUpdate<kGroups, kDirection>(current, allCosts + pixel * kStride,
+                                          allSurcharges + pixel * kStride, kJumpPenalty - relief,
+                                          padding);
       edges = lines.edgesAlong;
       previous = pixel;
       pixel += step;
@@ -118,11 +123,11 @@ void WalkSerpentine(const CostVolume& costs, Lines lines, Direction direction,
   }
 }
 
-void Walk(const CostVolume& costs, const Lines& lines, Direction direction,
-          CostVolume& surcharges) {
-  constexpr std::array kWalks = {WalkSerpentine<1>, WalkSerpentine<2>, WalkSerpentine<3>,
-                                 WalkSerpentine<4>};
-  kWalks[costs.stride() / kLevelsPerGroup - 1](costs, lines, direction, surcharges);
+template <Direction kDirection>
+void Walk(const CostVolume& costs, const Lines& lines, CostVolume& surcharges) {
+  constexpr std::array kWalks = {WalkSerpentine<1, kDirection>, WalkSerpentine<2, kDirection>,
+                                 WalkSerpentine<3, kDirection>, WalkSerpentine<4, kDirection>};
+  kWalks[costs.stride() / kLevelsPerGroup - 1](costs, lines, surcharges);
 }
 
 Lines RowsOf(const EdgeMaps& edges) {
@@ -135,20 +140,29 @@ Lines ColumnsOf(const EdgeMaps& edges) {
   return {width, height, width, 1, edges.vertical.data(), edges.horizontal.data()};
 }
 
+// An odd last line keeps no surcharges.
+void ClearLineLeftOut(const Lines& lines, CostVolume& surcharges) {
+  if (lines.count % 2 == 0) return;
+  uint8_t* first = surcharges.At(0, 0) + (lines.count - 1) * lines.stepAcross * surcharges.stride();
+  for (int i = 0; i < lines.length; ++i) {
+    FillBytes(first + i * lines.stepAlong * surcharges.stride(), 0, surcharges.stride());
+  }
+}
+
 void SGM_PathRows(const CostVolume& costs, const EdgeMaps& edges, CostVolume& surcharges) {
-  Walk(costs, RowsOf(edges), Direction::kForwards, surcharges);
+  Walk<Direction::kForwards>(costs, RowsOf(edges), surcharges);
 }
 
 void SGM_PathRowsBack(const CostVolume& costs, const EdgeMaps& edges, CostVolume& surcharges) {
-  Walk(costs, RowsOf(edges), Direction::kBackwards, surcharges);
+  Walk<Direction::kBackwards>(costs, RowsOf(edges), surcharges);
 }
 
 void SGM_PathCols(const CostVolume& costs, const EdgeMaps& edges, CostVolume& surcharges) {
-  Walk(costs, ColumnsOf(edges), Direction::kForwards, surcharges);
+  Walk<Direction::kForwards>(costs, ColumnsOf(edges), surcharges);
 }
 
 void SGM_PathColsBack(const CostVolume& costs, const EdgeMaps& edges, CostVolume& surcharges) {
-  Walk(costs, ColumnsOf(edges), Direction::kBackwards, surcharges);
+  Walk<Direction::kBackwards>(costs, ColumnsOf(edges), surcharges);
 }
 
 // A bid is the sum of the four path costs with the entry's index below it, so that the lowest bid
@@ -225,10 +239,12 @@ int32_t SGM_Match(const CostVolume& costs, ConstPlane<uint8_t> gray, Plane<uint8
                   Plane<uint8_t> confidence) {
   const Size size = costs.size();
   const EdgeMaps edges = {OwnedPlane<uint8_t>::Allocate(size), OwnedPlane<uint8_t>::Allocate(size)};
-  auto alongRows = CostVolume::AllocateZeroed(size, costs.levels());
-  auto alongColumns = CostVolume::AllocateZeroed(size, costs.levels());
+  auto alongRows = CostVolume::Allocate(size, costs.levels());
+  auto alongColumns = CostVolume::Allocate(size, costs.levels());
   if (!edges.horizontal || !edges.vertical || !alongRows || !alongColumns) return kSgmNoMemory;
 
+  ClearLineLeftOut(RowsOf(edges), alongRows);
+  ClearLineLeftOut(ColumnsOf(edges), alongColumns);
   SGM_EdgeStrength(gray, edges.horizontal, edges.vertical);
   SGM_PathRows(costs, edges, alongRows);
   SGM_PathRowsBack(costs, edges, alongRows);
