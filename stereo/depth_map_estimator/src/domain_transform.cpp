@@ -101,11 +101,15 @@ void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Bo
   uint16_t* ranks = domain.ranks.data() + box.radius + 1;
   const int last = std::ssize(guide) - 1;
   FillRanks(domain.ranks.data(), box.radius + 1, hn::Zero(kU16x8));
+  U16x8 rank = hn::Set(kU16x8, 1);
+  uint16_t* start = ranks + starts[0];
   for (int i = 0; i < last; ++i) {
-    FillRanks(ranks + starts[i], starts[i + 1] - starts[i],
-              hn::Set(kU16x8, static_cast<uint16_t>(i + 1)));
+    uint16_t* const end = ranks + starts[i + 1];
+    FillRanks(start, end - start, rank);
+    start = end;
+    rank = hn::Add(rank, hn::Set(kU16x8, 1));
   }
-  FillRanks(ranks + starts[last], box.radius, hn::Set(kU16x8, static_cast<uint16_t>(last + 1)));
+  FillRanks(start, box.radius, rank);
 }
 
 // Filters each row of `source`, in the domain of the same row of `guide`, into a column of `out`.
