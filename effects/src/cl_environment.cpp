@@ -1,12 +1,21 @@
 #include "effects/src/cl_environment.h"
 
+#include <mutex>
 #include <utility>
 
 #include "effects/glimora.h"
 
 namespace luvolens {
+namespace {
+
+// Instances on two threads may look for a device at once, and a driver's first call need not be
+// safe for that: one was seen to set up its own locks as the other used them.
+constinit std::mutex deviceSearch;
+
+}  // namespace
 
 Status GlimoraClEnvironment::Create() {
+  const std::lock_guard lock(deviceSearch);
   cl_platform_id platform = nullptr;
   cl_uint platformCount = 0;
   cl_int error = clGetPlatformIDs(1, &platform, &platformCount);
