@@ -5,7 +5,10 @@
 // estimates. Loads and stores are unaligned, and never reach beyond a row of the host's.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 #include <hwy/highway.h>
 
@@ -96,6 +99,82 @@ HWY_INLINE Vector RoundingShiftRight(Vector v) {
 template <typename Vector>
 HWY_INLINE Vector AbsoluteDifference(Vector a, Vector b) {
   return hn::Or(hn::SaturatedSub(a, b), hn::SaturatedSub(b, a));
+}
+
+// A row that holds kPerValue elements for each value that a group loop counts, such as the two
+// bytes of a pixel pair beside its one map value.
+template <int kPerValue, typename T>
+struct SpreadRow {
+  T* row;
+};
+
+template <int kPerValue, typename T>
+SpreadRow<kPerValue, T> Spread(T* row) {
+  return {row};
+}
+
+namespace simd_detail {
+
+template <typename Row>
+struct GroupRow;
+
+template <typename T>
+struct GroupRow<T*> {
+  static constexpr int kPerValue = 1;
+  using Element = T;
+  static T* Start(T* row) { return row; }
+};
+
+template <int kPer, typename T>
+struct GroupRow<SpreadRow<kPer, T>> {
+  static constexpr int kPerValue = kPer;
+  using Element = T;
+  static T* Start(SpreadRow<kPer, T> row) { return row.row; }
+};
+
+template <typename Row>
+using ElementOf = typename GroupRow<Row>::Element;
+
+// The first of the elements that hold value x.
+template <typename Row>
+auto* ElementsAt(Row row, int x) {
+  return GroupRow<Row>::Start(row) + GroupRow<Row>::kPerValue * x;
+}
+
+// The values of a group that the row ends within, on the stack, with zeros after the row's end.
+template <typename Row, int kGroup>
+struct StackGroup {
+  static constexpr int kPerValue = GroupRow<Row>::kPerValue;
+  alignas(16) std::remove_const_t<ElementOf<Row>> values[kPerValue * kGroup] = {};
+};
+
+}  // namespace simd_detail
+
+// Calls group(rows + x...) for x = 0, kGroup, 2 kGroup, ... below count, where each call reads
+// and writes the kGroup values from x on. A last group that the rows end within is given copies on
+// the stack instead, and only the values before the rows' end are copied back to the rows that are
+// not const. So a kernel states its rule once, for whole vectors, and never touches memory beyond
+// its rows. The copied values beyond the end are zero, and what a group writes there is dropped.
+template <int kGroup, typename Group, typename... Rows>
+HWY_INLINE void ForEachGroup(int count, const Group& group, Rows... rows) {
+  int x = 0;
+  for (; x <= count - kGroup; x += kGroup) group(simd_detail::ElementsAt(rows, x)...);
+  if (x >= count) return;
+
+  const int rest = count - x;
+  std::tuple<simd_detail::StackGroup<Rows, kGroup>...> copies;
+  const auto each = [&](auto&& step) {
+    std::apply([&](auto&... copy) { (step(rows, copy), ...); }, copies);
+  };
+  each([&](auto row, auto& copy) {
+    std::copy_n(simd_detail::ElementsAt(row, x), copy.kPerValue * rest, copy.values);
+  });
+  std::apply([&](auto&... copy) { group(copy.values...); }, copies);
+  each([&](auto row, auto& copy) {
+    if constexpr (!std::is_const_v<simd_detail::ElementOf<decltype(row)>>) {
+      std::copy_n(copy.values, copy.kPerValue * rest, simd_detail::ElementsAt(row, x));
+    }
+  });
 }
 
 }  // namespace luvolens

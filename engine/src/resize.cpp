@@ -81,21 +81,19 @@ void BlendRows(const uint16_t* upper, const uint16_t* lower, int weight, uint8_t
   // To stay in 16 bits, step from the nearer row: its weight, -64..63, fits a signed Q16 factor.
   // The bits that the high product drops are too small to reach the final rounding.
   const bool fromLower = weight >= kFullWeight / 2;
-  const uint16_t* nearer = fromLower ? lower : upper;
   const I16x8 factor =
       hn::Set(kI16x8, (fromLower ? weight - kFullWeight : weight) * (1 << (16 - kWeightBits)));
-  const auto blendAt = [=](int x) {
-    const U16x8 rise = hn::Sub(hn::LoadU(kU16x8, lower + x), hn::LoadU(kU16x8, upper + x));
+  const auto blendAt = [=](const uint16_t* up, const uint16_t* low) {
+    const U16x8 rise = hn::Sub(hn::LoadU(kU16x8, low), hn::LoadU(kU16x8, up));
     const U16x8 step = hn::BitCast(kU16x8, hn::MulHigh(hn::BitCast(kI16x8, rise), factor));
-    return RoundingShiftRight<kWeightBits>(hn::Add(hn::LoadU(kU16x8, nearer + x), step));
+    return RoundingShiftRight<kWeightBits>(hn::Add(hn::LoadU(kU16x8, fromLower ? low : up), step));
   };
-
-  int x = 0;
-  for (; x <= count - 16; x += 16) hn::StoreU(Narrow(blendAt(x), blendAt(x + 8)), kU8x16, out + x);
-  for (; x < count; ++x) {
-    const int blend = upper[x] * (kFullWeight - weight) + lower[x] * weight;
-    out[x] = RoundingShiftRight(blend, 2 * kWeightBits);
-  }
+  ForEachGroup<16>(
+      count,
+      [=](const uint16_t* up, const uint16_t* low, uint8_t* blend) {
+        hn::StoreU(Narrow(blendAt(up, low), blendAt(up + 8, low + 8)), kU8x16, blend);
+      },
+      upper, lower, out);
 }
 
 void ResizePlane_Rows(ConstPlane<uint8_t> source, Plane<uint8_t> destination, Stripe stripe,

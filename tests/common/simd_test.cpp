@@ -1,0 +1,44 @@
+#include "common/simd.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace luvolens::test {
+namespace {
+
+// Each group adds a pixel pair's two bytes to the byte of its map value, in place. The rows are
+// blocks of their own of exactly their length, so AddressSanitizer sees any access beyond them.
+TEST(Simd, GroupLoopsStayInsideTheirRowsAndKeepEveryValue) {
+  for (int count = 0; count <= 40; ++count) {
+    std::vector<uint8_t> pairs(2 * count);
+    std::vector<uint8_t> sums(count);
+    for (int x = 0; x < count; ++x) {
+      pairs[2 * x] = static_cast<uint8_t>(3 * x);
+      pairs[2 * x + 1] = static_cast<uint8_t>(250 - x);
+      sums[x] = static_cast<uint8_t>(x);
+    }
+
+    int groups = 0;
+    ForEachGroup<16>(
+        count,
+        [&](const uint8_t* pair, uint8_t* sum) {
+          const U8x16 first = hn::LoadU(kU8x16, pair);
+          const U8x16 second = hn::LoadU(kU8x16, pair + 16);
+          const U8x16 even = hn::ConcatEven(kU8x16, second, first);
+          const U8x16 odd = hn::ConcatOdd(kU8x16, second, first);
+          hn::StoreU(hn::Add(hn::LoadU(kU8x16, sum), hn::Add(even, odd)), kU8x16, sum);
+          ++groups;
+        },
+        Spread<2>(pairs.data()), sums.data());
+
+    EXPECT_EQ(groups, (count + 15) / 16) << count;
+    for (int x = 0; x < count; ++x) {
+      EXPECT_EQ(sums[x], static_cast<uint8_t>(x + 3 * x + 250 - x)) << count << ", " << x;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace luvolens::test
