@@ -29,19 +29,18 @@ HWY_INLINE U8x16 Mix(U8x16 a, U8x16 b, U16x8 evenShares, U16x8 oddShares) {
 template <int kChannels>
 void BlendRow(const uint8_t* sharp, const uint8_t* blurred, const uint8_t* map, uint8_t* out,
               int count) {
-  int x = 0;
-  for (; x <= count - 16; x += 16) {
-    const U8x16 amounts = hn::LoadU(kU8x16, map + x);
-    const U16x8 even = EvenBytes(amounts);
-    const U16x8 odd = kChannels == 1 ? OddBytes(amounts) : even;
-    const U8x16 blend =
-        Mix<kMapBits, 255>(hn::LoadU(kU8x16, sharp + x), hn::LoadU(kU8x16, blurred + x), even, odd);
-    hn::StoreU(blend, kU8x16, out + x);
-  }
-  for (; x < count; ++x) {
-    const int amount = map[RoundDownToMultiple(x, kChannels)];
-    out[x] = RoundingShiftRight((255 - amount) * sharp[x] + amount * blurred[x], kMapBits);
-  }
+  ForEachGroup<16>(
+      count,
+      [](const uint8_t* sharpGroup, const uint8_t* blurredGroup, const uint8_t* amountGroup,
+         uint8_t* blend) {
+        const U8x16 amounts = hn::LoadU(kU8x16, amountGroup);
+        const U16x8 even = EvenBytes(amounts);
+        const U16x8 odd = kChannels == 1 ? OddBytes(amounts) : even;
+        hn::StoreU(Mix<kMapBits, 255>(hn::LoadU(kU8x16, sharpGroup),
+                                      hn::LoadU(kU8x16, blurredGroup), even, odd),
+                   kU8x16, blend);
+      },
+      sharp, blurred, map, out);
 }
 
 // A pixel of the planes covers kChannels x kChannels map values.
@@ -59,25 +58,23 @@ void BlendPlanes(ThreadPool* pool, ConstPlane<uint8_t> sharp, ConstPlane<uint8_t
 // Restores two bytes for each of `count` map values.
 void RestoreRow(const uint8_t* source, const uint8_t* map, uint8_t threshold, uint8_t* result,
                 int count) {
-  const auto restoreAt = [=](int offset, U8x16 chosen) {
-    const U8x16 merged = hn::IfThenElse(hn::MaskFromVec(chosen), hn::LoadU(kU8x16, source + offset),
-                                        hn::LoadU(kU8x16, result + offset));
-    hn::StoreU(merged, kU8x16, result + offset);
+  const auto restoreAt = [](const uint8_t* sourceBytes, U8x16 chosen, uint8_t* resultBytes) {
+    const U8x16 merged = hn::IfThenElse(hn::MaskFromVec(chosen), hn::LoadU(kU8x16, sourceBytes),
+                                        hn::LoadU(kU8x16, resultBytes));
+    hn::StoreU(merged, kU8x16, resultBytes);
   };
+  ForEachGroup<16>(
+      count,
+      [=](const uint8_t* sourceBytes, const uint8_t* amountGroup, uint8_t* resultBytes) {
+        const U8x16 amounts = hn::LoadU(kU8x16, amountGroup);
+        const auto isSharp = hn::Eq(hn::Min(amounts, hn::Set(kU8x16, threshold)), amounts);
+        if (hn::AllFalse(kU8x16, isSharp)) return;
 
-  int x = 0;
-  for (; x <= count - 16; x += 16) {
-    const U8x16 amounts = hn::LoadU(kU8x16, map + x);
-    const auto isSharp = hn::Eq(hn::Min(amounts, hn::Set(kU8x16, threshold)), amounts);
-    if (hn::AllFalse(kU8x16, isSharp)) continue;
-
-    const U8x16 chosen = hn::VecFromMask(kU8x16, isSharp);
-    restoreAt(2 * x, hn::InterleaveLower(kU8x16, chosen, chosen));
-    restoreAt(2 * x + 16, hn::InterleaveUpper(kU8x16, chosen, chosen));
-  }
-  for (; x < count; ++x) {
-    if (map[x] <= threshold) std::copy_n(source + 2 * x, 2, result + 2 * x);
-  }
+        const U8x16 chosen = hn::VecFromMask(kU8x16, isSharp);
+        restoreAt(sourceBytes, hn::InterleaveLower(kU8x16, chosen, chosen), resultBytes);
+        restoreAt(sourceBytes + 16, hn::InterleaveUpper(kU8x16, chosen, chosen), resultBytes + 16);
+      },
+      Spread<2>(source), map, Spread<2>(result));
 }
 
 }  // namespace
@@ -87,17 +84,14 @@ void Engine_TemporalBlend(Plane<uint8_t> current, ConstPlane<uint8_t> previous, 
   const int share = TruncateToInt(weight * kTotal);
   const U16x8 shares = hn::Set(kU16x8, share);
   for (int y = 0; y < current.height(); ++y) {
-    const uint8_t* old = previous.Row(y);
-    uint8_t* row = current.Row(y);
-    int x = 0;
-    for (; x <= current.width() - 16; x += 16) {
-      const U8x16 blend = Mix<kTemporalBits, kTotal>(hn::LoadU(kU8x16, old + x),
-                                                     hn::LoadU(kU8x16, row + x), shares, shares);
-      hn::StoreU(blend, kU8x16, row + x);
-    }
-    for (; x < current.width(); ++x) {
-      row[x] = RoundingShiftRight(old[x] * (kTotal - share) + row[x] * share, kTemporalBits);
-    }
+    ForEachGroup<16>(
+        current.width(),
+        [=](const uint8_t* old, uint8_t* fresh) {
+          const U8x16 blend = Mix<kTemporalBits, kTotal>(hn::LoadU(kU8x16, old),
+                                                         hn::LoadU(kU8x16, fresh), shares, shares);
+          hn::StoreU(blend, kU8x16, fresh);
+        },
+        previous.Row(y), current.Row(y));
   }
 }
 
