@@ -153,8 +153,9 @@ struct StackGroup {
 // Calls group(rows + x...) for x = 0, kGroup, 2 kGroup, ... below count, where each call reads
 // and writes the kGroup values from x on. A last group that the rows end within is given copies on
 // the stack instead, and only the values before the rows' end are copied back to the rows that are
-// not const. So a kernel states its rule once, for whole vectors, and never touches memory beyond
-// its rows. The copied values beyond the end are zero, and what a group writes there is dropped.
+// not const. Each row holds count values. So a kernel states its rule once, for whole vectors, and
+// never touches memory beyond its rows. The copied values beyond the end are zero, and what a group
+// writes there is dropped.
 template <int kGroup, typename Group, typename... Rows>
 HWY_INLINE void ForEachGroup(int count, const Group& group, Rows... rows) {
   int x = 0;

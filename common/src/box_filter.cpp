@@ -27,16 +27,16 @@ void Accumulate(uint32_t* sums, int width, int radius, SampleAt sampleAt) {
 
 void WriteMeans(const uint32_t* sums, int side, uint8_t* means, int width) {
   const uint32_t reciprocal = (1u << kReciprocalBits) / (side * side);
-  const auto meansAt = [=](int x) {
-    const U32x4 box = hn::Sub(hn::LoadU(kU32x4, sums + x + side), hn::LoadU(kU32x4, sums + x));
+  const auto meansOf = [=](const uint32_t* leaving, const uint32_t* entering) {
+    const U32x4 box = hn::Sub(hn::LoadU(kU32x4, entering), hn::LoadU(kU32x4, leaving));
     return RoundingShiftRight<kReciprocalBits>(hn::Mul(box, hn::Set(kU32x4, reciprocal)));
   };
-
-  int x = 0;
-  for (; x <= width - 8; x += 8) StoreNarrowed(Narrow(meansAt(x), meansAt(x + 4)), means + x);
-  for (; x < width; ++x) {
-    means[x] = RoundingShiftRight((sums[x + side] - sums[x]) * reciprocal, kReciprocalBits);
-  }
+  ForEachGroup<8>(
+      width,
+      [=](const uint32_t* leaving, const uint32_t* entering, uint8_t* mean) {
+        StoreNarrowed(Narrow(meansOf(leaving, entering), meansOf(leaving + 4, entering + 4)), mean);
+      },
+      sums, sums + side, means);
 }
 
 }  // namespace

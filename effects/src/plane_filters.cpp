@@ -11,12 +11,13 @@ namespace {
 constexpr int kBoxFilterStrips = 16;
 
 void MinimumOfThree(const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t* out, int count) {
-  int x = 0;
-  for (; x <= count - 16; x += 16) {
-    const U8x16 lesser = hn::Min(hn::LoadU(kU8x16, a + x), hn::LoadU(kU8x16, b + x));
-    hn::StoreU(hn::Min(lesser, hn::LoadU(kU8x16, c + x)), kU8x16, out + x);
-  }
-  for (; x < count; ++x) out[x] = std::min({a[x], b[x], c[x]});
+  ForEachGroup<16>(
+      count,
+      [](const uint8_t* first, const uint8_t* second, const uint8_t* third, uint8_t* least) {
+        const U8x16 lesser = hn::Min(hn::LoadU(kU8x16, first), hn::LoadU(kU8x16, second));
+        hn::StoreU(hn::Min(lesser, hn::LoadU(kU8x16, third)), kU8x16, least);
+      },
+      a, b, c, out);
 }
 
 // `scratch` holds a row and one more value at either end.
