@@ -59,17 +59,14 @@ constexpr int Doubled(int x) {
 
 template <int kChannels>
 void HalveRows(const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) {
-  int x = 0;
-  for (; x <= count - 16; x += 16) {
-    const auto [a, b] = LoadPixels<kChannels>(upper + 2 * x);
-    const auto [c, d] = LoadPixels<kChannels>(lower + 2 * x);
-    hn::StoreU(MeanOfFour(a, b, c, d), kU8x16, out + x);
-  }
-  for (; x < count; ++x) {
-    const int left = Doubled<kChannels>(x);
-    const int right = left + kChannels;
-    out[x] = RoundingShiftRight(upper[left] + upper[right] + lower[left] + lower[right], 2);
-  }
+  ForEachGroup<16>(
+      count,
+      [](const uint8_t* upperPixels, const uint8_t* lowerPixels, uint8_t* means) {
+        const auto [a, b] = LoadPixels<kChannels>(upperPixels);
+        const auto [c, d] = LoadPixels<kChannels>(lowerPixels);
+        hn::StoreU(MeanOfFour(a, b, c, d), kU8x16, means);
+      },
+      Spread<2>(upper), Spread<2>(lower), out);
 }
 
 template <int kChannels>

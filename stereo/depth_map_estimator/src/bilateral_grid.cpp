@@ -27,26 +27,23 @@ constexpr std::array<int, 3> kKeySteps = {1, kBins, kBins* kBins};
 constexpr int kMaxEdgesPerVertex = 5;
 constexpr float kBlurCentre = 10;
 
-int KeyOf(const Colour& colour) {
-  return ((colour[0] >> kBinShift) * kBins + (colour[1] >> kBinShift)) * kBins +
-         (colour[2] >> kBinShift);
-}
-
-// KeyOf for each of `count` pixels. Keys fit 16 bits.
+// The key of each of `count` pixels: the bins of its channels, as the digits of a number in base
+// kBins, the first channel's the highest. Keys fit 16 bits.
 void KeysOf(const Colour* colours, int count, uint16_t* keys) {
   static_assert(kKeyCount <= UINT16_MAX + 1);
   const auto bins = [](hn::Vec64<uint8_t> channel) {
     return hn::PromoteTo(kU16x8, hn::ShiftRight<kBinShift>(channel));
   };
   const U16x8 step = hn::Set(kU16x8, kBins);
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const ColoursX8 c = LoadColours(colours + x);
-    const U16x8 key = hn::Add(hn::Mul(hn::Add(hn::Mul(bins(c.first), step), bins(c.second)), step),
-                              bins(c.third));
-    hn::StoreU(key, kU16x8, keys + x);
-  }
-  for (; x < count; ++x) keys[x] = static_cast<uint16_t>(KeyOf(colours[x]));
+  ForEachGroup<8>(
+      count,
+      [=](const Colour* group, uint16_t* groupKeys) {
+        const ColoursX8 c = LoadColours(group);
+        const U16x8 key = hn::Add(
+            hn::Mul(hn::Add(hn::Mul(bins(c.first), step), bins(c.second)), step), bins(c.third));
+        hn::StoreU(key, kU16x8, groupKeys);
+      },
+      colours, keys);
 }
 
 struct Vertices {

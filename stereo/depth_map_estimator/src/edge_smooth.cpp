@@ -37,12 +37,13 @@ constexpr int Pull(int own, int a, int weightA, int b, int weightB) {
 
 // The weights of the edges from a[x] to b[x].
 void WeighEdges(const Colour* a, const Colour* b, uint16_t* weights, int count) {
-  int x = 0;
-  for (; x <= count - 8; x += 8) {
-    hn::StoreU(ColourDistances(LoadColours(a + x), LoadColours(b + x)), kU16x8, weights + x);
-  }
-  for (; x < count; ++x) weights[x] = ColourDistance(a[x], b[x]);
-  for (x = 0; x < count; ++x) weights[x] = EdgeWeightLUT[weights[x]];
+  ForEachGroup<8>(
+      count,
+      [](const Colour* first, const Colour* second, uint16_t* distances) {
+        hn::StoreU(ColourDistances(LoadColours(first), LoadColours(second)), kU16x8, distances);
+      },
+      a, b, weights);
+  for (int x = 0; x < count; ++x) weights[x] = EdgeWeightLUT[weights[x]];
 }
 
 // One neighbour for each pixel of a row.
