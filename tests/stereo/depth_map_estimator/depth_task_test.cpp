@@ -278,6 +278,20 @@ TEST(DepthTask, MakesNoMapFromAnUnusableRangeOrACoveredLens) {
   EXPECT_TRUE(IsUntouched(task));
 }
 
+// A lens counts as covered once its view deviates by no more than 19 levels from its mean.
+TEST(DepthTask, CallsALensCoveredOnlyOnceItsViewIsFlatEnough) {
+  DepthTask task;
+  ASSERT_TRUE(KELVANE_AllocateTaskPlanes(task, {40, 30}, 0));
+  const auto checkers = [](int low, int high) {
+    return [=](int x, int y) { return (x + y) % 2 == 0 ? low : high; };
+  };
+  Paint(task.taskGrayL, checkers(87, 153));
+  Paint(task.taskGrayR, checkers(80, 120));
+  EXPECT_EQ(RunTask(task), TaskOutcome::kMapMade);
+  Paint(task.taskGrayR, checkers(81, 119));
+  EXPECT_EQ(RunTask(task), TaskOutcome::kInconsistent);
+}
+
 TEST(DepthTask, RunsAtTheSmallestSizeAndRefusesWhatItCannotHold) {
   for (const int mode : {0, 1}) {
     DepthTask task;
