@@ -168,5 +168,15 @@ TEST(MaskedSpinArguments, TheBufferAndTheStepGrowWithTheFrame) {
   }
 }
 
+TEST(MaskedSpinArguments, TheSubjectIsSharpWithinFourFifthsOfTheInnerRadius) {
+  const TestImage source = NoiseImage({640, 480}, FMT_NV21);
+  const TestImage mask = BarMask({640, 480});
+  GlimoraLiveSpinEffect effect;
+  ASSERT_EQ(effect.SetMask(&source, &mask, kBarThreshold), kOk);
+  const MaskedSpinArguments arguments = effect.KernelArguments({640, 480});
+  EXPECT_EQ(arguments.innerRadius, 180);
+  EXPECT_EQ(arguments.sharpRadius, 144);
+}
+
 }  // namespace
 }  // namespace luvolens::test
