@@ -88,10 +88,11 @@ TEST_F(ZoomBlurMask, ASpeckNearTheCentreSurvivesOnlyWithSeveralFaces) {
     const TestImage mask({60, 60}, FMT_GRAY);
     const Plane<uint8_t> values = LumaOf(mask);
     Paint(values, [](int /*x*/, int y) { return y >= 50 ? 0 : 255; });
-    values(40, 20) = values(2, 2) = 0;
+    values(40, 20) = values(44, 16) = values(2, 2) = 0;  // (44, 16): 14 px off the centre each way.
 
     Render(source, GlimoraZoomBlurParam{60, 60, 5}, Faces(faceCount), &mask, kNoThreshold);
     EXPECT_EQ(values(40, 20), faceCount == 2 ? 0 : 255);
+    EXPECT_EQ(values(44, 16), faceCount == 2 ? 0 : 255);
     EXPECT_EQ(values(2, 2), 255);
     EXPECT_EQ(values(30, 55), 0);
   }
