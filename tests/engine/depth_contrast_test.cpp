@@ -40,9 +40,8 @@ TEST(StretchDepthContrast, SpreadsNarrowRangesOver60Levels) {
 
 TEST(StretchDepthContrast, DropsNoMoreThanFiveOutliersPerThousandSamples) {
   // 1024 samples, six of them at 0: five may be dropped, so the sixth still bounds the range.
-  const TestPlane<> map = PlaneFrom({64, 64}, [](int x, int y) {
-    return y == 0 && x % 2 == 0 && x < 12 ? 0 : 100;
-  });
+  const TestPlane<> map =
+      PlaneFrom({64, 64}, [](int x, int y) { return y == 0 && x % 2 == 0 && x < 12 ? 0 : 100; });
   EXPECT_EQ(Engine_StretchDepthContrast(map).before, (LevelRange{0, 100}));
 }
 
