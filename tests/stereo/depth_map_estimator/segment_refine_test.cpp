@@ -68,13 +68,17 @@ TEST(SegmentRefine, JudgesARegionBySizeShapeTextureAndNeighbours) {
     bool textured;
     int notch;  // The side of a square that is cut from its corner.
     bool kept;
+    int blockGray = 0;  // When set, of all the block but its last pixel, which is black.
   };
   const Case cases[] = {{"speck", {19, 1}, true, true, 0, false},
                         {"just no speck", {20, 1}, true, true, 0, true},
                         {"small island", {13, 6}, false, true, 0, false},
                         {"large island", {10, 8}, false, false, 0, true},
                         {"plain block", {9, 5}, true, false, 2, false},
-                        {"plain but ragged", {9, 5}, true, false, 3, true}};
+                        {"plain but ragged", {9, 5}, true, false, 3, true},
+                        // Its variance, taken over one pixel more than its 41, is 2000, then 1999.
+                        {"just textured block", {9, 5}, true, false, 2, true, 210},
+                        {"just plain block", {9, 5}, true, false, 2, false, 209}};
   for (const Case& c : cases) {
     const Patchwork scene(60);
     FillPlane(scene.map.Crop({50, 0}, {50, 80}), 90);
@@ -82,6 +86,10 @@ TEST(SegmentRefine, JudgesARegionBySizeShapeTextureAndNeighbours) {
     FillPlane(scene.map.Crop(origin, c.size), kPatch);
     FillPlane(scene.map.Crop(origin, {c.notch, c.notch}), 60);
     if (c.textured) Paint(scene.gray, [](int x, int) { return x % 2 * 200; });
+    if (c.blockGray != 0) {
+      FillPlane(scene.gray.Crop(origin, c.size), c.blockGray);
+      scene.gray(origin.x + c.size.width - 1, origin.y + c.size.height - 1) = 0;
+    }
     scene.Refine();
     EXPECT_EQ(scene.map(origin.x + 5, origin.y) == kPatch, c.kept) << c.name;
   }
