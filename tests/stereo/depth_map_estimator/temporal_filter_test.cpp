@@ -55,7 +55,9 @@ TEST(TemporalFilter, WeighsTheHistoryByLikenessOfColour) {
 }
 
 TEST(TemporalFilter, RoundsToTheNearestLevel) {
-  for (const auto& [blend, expected] : {std::pair{0.2f, 60}, {0.9f, 95}, {0.215f, 61}}) {
+  // From 100 towards a history of 50; the last two land 0.75 and 0.55 above 60.
+  for (const auto& [blend, expected] :
+       {std::pair{0.2f, 60}, {0.9f, 95}, {0.215f, 61}, {0.211f, 61}}) {
     const Frame now({21, 4}, 1);
     const Frame history({21, 4}, 2);
     FillPlane(now.map, 100);
