@@ -98,6 +98,23 @@ TEST_F(ZoomBlurMask, ASpeckNearTheCentreSurvivesOnlyWithSeveralFaces) {
   }
 }
 
+// Without faces a region at the centre is kept alone once it outgrows a square of a sixth of the
+// mask's side; until then the largest region is.
+TEST_F(ZoomBlurMask, TheRegionAtTheCentreIsKeptAloneOnceItIsNotSmall) {
+  const TestImage source({240, 240}, FMT_NV21);
+  for (const auto& [side, centreKept] : {std::pair{40, false}, {41, true}}) {
+    const TestImage mask({240, 240}, FMT_GRAY);
+    const Plane<uint8_t> values = LumaOf(mask);
+    FillPlane(values, 255);
+    FillPlane(values.Crop({100, 100}, {side, side}), 0);
+    FillPlane(values.Crop({0, 170}, {240, 40}), 0);
+
+    Render(source, GlimoraZoomBlurParam{120, 120, 5}, Faces(0), &mask, kNoThreshold);
+    EXPECT_EQ(values(110, 110), centreKept ? 0 : 255) << side;
+    EXPECT_EQ(values(10, 200), centreKept ? 255 : 0) << side;
+  }
+}
+
 // The value 1 is also the clean-up's mark, so here removing one region takes its neighbour along.
 TEST_F(ZoomBlurMask, AMaskThatIsNotQuiteBinaryIsPreparedAllTheSame) {
   const TestImage mask({8, 2}, FMT_GRAY);
