@@ -14,6 +14,12 @@ extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppression
   return "leak:libLLVM\nleak:libclang-cpp\nleak:libpocl\n";
 }
 
+// LeakSanitizer's scan of dynamic thread-local storage reads a slot that PoCL's libraries leave
+// unset, and crashes at exit; the heap and the threads' stacks are still scanned.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
+  return "use_tls=0";
+}
+
 // PoCL's compiler gives the thread that first calls it a signal stack from the heap, which
 // AddressSanitizer would take for its own, and fail to unmap, when that thread ends.
 extern "C" [[gnu::visibility("default")]] const char* __asan_default_options() {
