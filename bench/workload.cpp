@@ -105,7 +105,8 @@ Preview::Preview(Size size)
     Check(engine().refocus != nullptr, "the engine did not start");
     Settle();
   }
-  Check(feed().depthValid && feed().installedCode == kOk, "the scene yields no depth");
+  Check(feed().depthValid && feed().installedCode == DepthCode::kSuccess,
+        "the scene yields no depth");
   param.trigger = 0;
 }
 

@@ -20,11 +20,14 @@ namespace luvolens {
 
 struct KelvaneContext;
 
-// Results beside kOk.
-inline constexpr Status kKelvaneNoMemory = -1;
-inline constexpr Status kKelvaneBadArgument = 1;
-inline constexpr Status kKelvaneNotRectified = 2;  // The two views could not be aligned.
-inline constexpr Status kKelvaneInconsistent = 5;  // The right lens looks covered.
+// The results of stereo matching. Their values are its own: 1 is not the library's
+// LUVO_NOT_CONFIGURED, nor 2 its LUVO_BAD_ARGUMENT. The engine passes some of them on to the host
+// as they are.
+enum class [[nodiscard]] KelvaneStatus : int32_t{
+    kSuccess = 0,      kOutOfMemory = -1, kBadInput = 1,
+    kNotRectified = 2,  // The two views could not be aligned.
+    kInconsistent = 5,  // The right lens looks covered.
+};
 
 // Modes. The first works at up to 400 pixels a side, keeps its rectification and filters over time.
 // The second works at up to 1100 and treats every pair afresh.
@@ -61,11 +64,10 @@ void KELVANE_SetDistortionCurves(KelvaneContext& context, const DistortionCurve&
                                  const DistortionCurve& right, int32_t flag);
 
 // Builds the maps that rectify both cameras as calibrated. The record's full images count only with
-// a calibration: nominal cameras are made for the frames. kKelvaneNoMemory when memory or threads
-// run out, which another call may overcome; kKelvaneNotRectified when the calibration yields no
-// maps. Until a call has succeeded, KELVANE_Process answers kKelvaneNotRectified.
-[[nodiscard]] Status KELVANE_SetupCalibratedMaps(KelvaneContext& context,
-                                                 const CameraRecord& record);
+// a calibration: nominal cameras are made for the frames. kOutOfMemory when memory or threads
+// run out, which another call may overcome; kNotRectified when the calibration yields no maps.
+// Until a call has succeeded, KELVANE_Process answers kNotRectified.
+KelvaneStatus KELVANE_SetupCalibratedMaps(KelvaneContext& context, const CameraRecord& record);
 
 // The faces are copied.
 void KELVANE_SetFaces(KelvaneContext& context, const KelvaneFaceList& faces);
@@ -81,11 +83,10 @@ void KELVANE_Reset(KelvaneContext& context);
 // Both images have the sizes given at creation and name the same format. Of a YUV right image only
 // the luma is read, so its descriptor needs no more than plane 0.
 //
-// kKelvaneBadArgument for a null argument or differing or unknown formats, kKelvaneNoMemory,
-// kKelvaneNotRectified or kKelvaneInconsistent; the map is then not to be used, and the next call
-// tries again.
-[[nodiscard]] Status KELVANE_Process(KelvaneContext* context, const ImageDesc* left,
-                                     const ImageDesc* right, int32_t flags);
+// kBadInput for a null argument or differing or unknown formats, kOutOfMemory, kNotRectified or
+// kInconsistent; the map is then not to be used, and the next call tries again.
+KelvaneStatus KELVANE_Process(KelvaneContext* context, const ImageDesc* left,
+                              const ImageDesc* right, int32_t flags);
 
 // FMT_GRAY at the working size, without padding, in the left camera's own view. One working pixel
 // of disparity is a step of 256 / (dmax - dmin + 1). Orientations 1 and 2 count up from 0 at dmin,

@@ -15,9 +15,9 @@ void Engine_RunDepthTask(void* argument) {
   DepthFeed& feed = *static_cast<DepthFeed*>(argument);
   DepthFeed::Task& task = feed.task;
 
-  task.taskCode =
-      KELVANE_Process(feed.stereoContext.get(), &task.mainCopy, &task.auxForStereo, /*flags=*/0);
-  task.resultReady = task.taskCode == kOk;
+  task.taskCode = DepthCodeOf(
+      KELVANE_Process(feed.stereoContext.get(), &task.mainCopy, &task.auxForStereo, /*flags=*/0));
+  task.resultReady = task.taskCode == DepthCode::kSuccess;
   if (task.resultReady) CollectDepthResult(*feed.stereoContext, task.requestFocus, task.next);
   feed.idle.store(true, std::memory_order_release);
 }
@@ -76,9 +76,11 @@ Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras, const
     KELVANE_SetDistortionCurves(stereo, *cameras.curveLeft, *cameras.curveRight,
                                 cameras.curveModel);
   }
-  const Status maps =
-      cameras.cameraRecord ? KELVANE_SetupCalibratedMaps(stereo, *cameras.cameraRecord) : kOk;
-  if (maps != kOk) return maps == kKelvaneNoMemory ? kNoMemory : kBadArgument;
+  const KelvaneStatus maps = cameras.cameraRecord
+                                 ? KELVANE_SetupCalibratedMaps(stereo, *cameras.cameraRecord)
+                                 : KelvaneStatus::kSuccess;
+  if (maps != KelvaneStatus::kSuccess)
+    return maps == KelvaneStatus::kOutOfMemory ? kNoMemory : kBadArgument;
 
   DepthFeed::Task& task = feed.task;
   const ImageDesc& disparity = KELVANE_GetDisparityMap(stereo);
@@ -107,8 +109,8 @@ bool AdvanceDepthFeed(DepthFeed& feed, const ImageDesc& main, const ImageDesc& a
   feed.idle.store(false, std::memory_order_relaxed);
   feed.pendingTask = PostTask(feed.depthPool, Engine_RunDepthTask, &feed);
   if (!feed.pendingTask) {
-    // As a run that found no memory: the next flagged frame reports it and posts again.
-    feed.task.taskCode = kNoMemory;
+    // The next flagged frame reports it and posts again.
+    feed.task.taskCode = DepthCode::kNotPosted;
     feed.task.resultReady = false;
     feed.idle.store(true, std::memory_order_relaxed);
   }

@@ -28,6 +28,26 @@ struct DepthResult {
   int32_t faceCount = 0;
 };
 
+// How a depth run ended: stereo matching's answer, with its values, or kNotPosted when the pool
+// refused the task, which counts as a run that found no memory. The host is told these values as
+// they are.
+enum class DepthCode : int32_t {
+  kSuccess = 0,
+  kStereoNoMemory = -1,
+  kStereoBadArgument = 1,
+  kNotRectified = 2,
+  kInconsistent = 5,
+  kNotPosted = LUVO_NO_MEMORY,
+};
+
+constexpr DepthCode DepthCodeOf(KelvaneStatus status) {
+  return static_cast<DepthCode>(static_cast<int32_t>(status));
+}
+static_assert(DepthCodeOf(KelvaneStatus::kOutOfMemory) == DepthCode::kStereoNoMemory &&
+              DepthCodeOf(KelvaneStatus::kBadInput) == DepthCode::kStereoBadArgument &&
+              DepthCodeOf(KelvaneStatus::kNotRectified) == DepthCode::kNotRectified &&
+              DepthCodeOf(KelvaneStatus::kInconsistent) == DepthCode::kInconsistent);
+
 struct DepthFeed {
   ThreadPool* depthPool = nullptr;
   OwnedKelvane stereoContext;
@@ -41,13 +61,14 @@ struct DepthFeed {
     Point requestFocus;
     DepthResult next;
     bool resultReady = false;  // `next` waits to be installed.
-    Status taskCode = kOk;
+    DepthCode taskCode = DepthCode::kSuccess;
   } task;
   std::atomic<bool> idle = true;
 
   DepthResult installed;
-  bool depthValid = false;        // Whether anything has been installed.
-  Status installedCode = kOk;     // Of the run taken over last, which may have failed.
+  bool depthValid = false;  // Whether anything has been installed.
+  DepthCode installedCode =
+      DepthCode::kSuccess;        // Of the run taken over last, which may have failed.
   bool awaitsFirstResult = true;  // Since the search for depth last started afresh.
   int32_t previousTrigger = 0;
 

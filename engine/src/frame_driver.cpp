@@ -66,7 +66,7 @@ Status RunFrame(EngineContext& engine, const ImageDesc& main, const ImageDesc& a
   }
 
   const Point focus = {param.focusX, param.focusY};
-  if (feed.depthValid && feed.installedCode != kKelvaneInconsistent && param.blurLevel > 0 &&
+  if (feed.depthValid && feed.installedCode != DepthCode::kInconsistent && param.blurLevel > 0 &&
       SizeOf(main).Contains(focus)) {
     return RenderWithDepth(engine, main, out, focus, std::min(param.blurLevel, kMaxBlurLevel));
   }
@@ -74,13 +74,16 @@ Status RunFrame(EngineContext& engine, const ImageDesc& main, const ImageDesc& a
   return Engine_ZoomImage(&engine, main, out, engine.zoom);
 }
 
+// The host is told the other depth codes as they are, stereo matching's among them.
+Status PassedToHost(DepthCode code) { return static_cast<Status>(code); }
+
 // What is wrong with the scene goes before what went wrong in the frame.
 Status FrameStatus(const DepthFeed& feed, Status stepCode) {
-  if (feed.installedCode == kKelvaneNotRectified) return LUVO_STATUS_NO_MATCH;
-  if (feed.installedCode == kKelvaneInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
+  if (feed.installedCode == DepthCode::kNotRectified) return LUVO_STATUS_NO_MATCH;
+  if (feed.installedCode == DepthCode::kInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
   if (feed.installed.spreadClass == kSpreadFlat) return LUVO_STATUS_FLAT_SCENE;
   if (feed.installed.spreadClass == kSpreadFlatSmallFace) return LUVO_STATUS_SUBJECT_TOO_FAR;
-  return stepCode != kOk ? stepCode : feed.installedCode;
+  return stepCode != kOk ? stepCode : PassedToHost(feed.installedCode);
 }
 
 }  // namespace

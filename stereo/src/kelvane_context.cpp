@@ -136,7 +136,7 @@ void KELVANE_SetDistortionCurves(KelvaneContext& context, const DistortionCurve&
   context.curveRight = right;
 }
 
-Status KELVANE_SetupCalibratedMaps(KelvaneContext& context, const CameraRecord& record) {
+KelvaneStatus KELVANE_SetupCalibratedMaps(KelvaneContext& context, const CameraRecord& record) {
   const StereoPair<FrameScale> frames = FramesAgainstCalibration(context, record);
   const CalibrationBlock block =
       ROVINTE_AdjustCalibrationBlock(context.calib, frames.left, frames.right, record.tiltOffsets);
@@ -150,8 +150,10 @@ Status KELVANE_SetupCalibratedMaps(KelvaneContext& context, const CameraRecord& 
                                                         {&context.curveLeft, &context.curveRight})
                         : ROVINTE_BuildRectifyMapsPoly(sizes, maps, block, info);
   context.hasBaseMaps = status == kOk;
-  if (status == kRectifyNoResources || status == kRectifyPoolNotStopped) return kKelvaneNoMemory;
-  return status == kOk ? kOk : kKelvaneNotRectified;
+  if (status == kRectifyNoResources || status == kRectifyPoolNotStopped) {
+    return KelvaneStatus::kOutOfMemory;
+  }
+  return status == kOk ? KelvaneStatus::kSuccess : KelvaneStatus::kNotRectified;
 }
 
 void KELVANE_SetFaces(KelvaneContext& context, const KelvaneFaceList& faces) {

@@ -35,17 +35,17 @@ void RemapGray(const ImageDesc& frame, const CameraMaps& maps, Plane<uint8_t> gr
   Remap_Gray(frame, gray, maps.x, maps.y);
 }
 
-Status Rectify(KelvaneContext& context, Frames frames) {
+KelvaneStatus Rectify(KelvaneContext& context, Frames frames) {
   const auto left = OwnedPlane<uint8_t>::Allocate(context.workSize);
   const auto right = OwnedPlane<uint8_t>::Allocate(context.workSize);
-  if (!left || !right) return kKelvaneNoMemory;
+  if (!left || !right) return KelvaneStatus::kOutOfMemory;
 
   RemapGray(frames.left, context.baseMaps.left, left);
   RemapGray(frames.right, context.baseMaps.right, right);
-  if (KELVANE_UpdateRectification(context, left, right) == kOk) return kOk;
+  if (KELVANE_UpdateRectification(context, left, right) == kOk) return KelvaneStatus::kSuccess;
   return LooksCovered(MeasurePlane(left), MeasurePlane(right), kFlatDeviation)
-             ? kKelvaneInconsistent
-             : kKelvaneNotRectified;
+             ? KelvaneStatus::kInconsistent
+             : KelvaneStatus::kNotRectified;
 }
 
 // Not while a task is pending: it reads the guide's descriptor.
@@ -88,26 +88,27 @@ void PostDepthTask(KelvaneContext& context, Frames frames, float blendWeight) {
 }
 
 // Of a task that has finished. A failure that another rectification may cure asks for one.
-Status TakeOutcome(KelvaneContext& context) {
+KelvaneStatus TakeOutcome(KelvaneContext& context) {
   const TaskOutcome outcome = context.task.outcome;
-  if (outcome == TaskOutcome::kMapMade) return kOk;
-  if (outcome == TaskOutcome::kOutOfMemory) return kKelvaneNoMemory;
+  if (outcome == TaskOutcome::kMapMade) return KelvaneStatus::kSuccess;
+  if (outcome == TaskOutcome::kOutOfMemory) return KelvaneStatus::kOutOfMemory;
   context.rectification.needRectify = true;
-  return outcome == TaskOutcome::kInconsistent ? kKelvaneInconsistent : kKelvaneNotRectified;
+  return outcome == TaskOutcome::kInconsistent ? KelvaneStatus::kInconsistent
+                                               : KelvaneStatus::kNotRectified;
 }
 
 // The call after this one adopts the map, as it would any other finished task's.
-Status RunFirstTask(KelvaneContext& context, Frames frames) {
+KelvaneStatus RunFirstTask(KelvaneContext& context, Frames frames) {
   Schedule& schedule = context.schedule;
   schedule.current.motion = schedule.adopted.motion = {};
   PostDepthTask(context, frames, kFirstBlendWeight);
   WaitForPendingTask(context);
 
-  const Status status = TakeOutcome(context);
-  if (status != kOk) return status;
+  const KelvaneStatus status = TakeOutcome(context);
+  if (status != KelvaneStatus::kSuccess) return status;
   CopyPlane(context.task.taskDisparity, schedule.shiftedDisparity);
   context.task.firstRun = false;
-  return kOk;
+  return KelvaneStatus::kSuccess;
 }
 
 void Adopt(ConstPlane<uint8_t> disparity, Schedule& schedule) {
@@ -131,13 +132,13 @@ Shift FollowMotion(Schedule& schedule) {
 }
 
 // Never waits for a task.
-Status ContinueRun(KelvaneContext& context, Frames frames) {
+KelvaneStatus ContinueRun(KelvaneContext& context, Frames frames) {
   if (context.task.taskState.load(std::memory_order_acquire) != TaskState::kFinished) {
     FollowMotion(context.schedule);
-    return kOk;
+    return KelvaneStatus::kSuccess;
   }
-  const Status status = TakeOutcome(context);
-  if (status == kOk) Adopt(context.task.taskDisparity, context.schedule);
+  const KelvaneStatus status = TakeOutcome(context);
+  if (status == KelvaneStatus::kSuccess) Adopt(context.task.taskDisparity, context.schedule);
   const float distance = FollowMotion(context.schedule).LongerSide();
   PostDepthTask(context, frames,
                 std::clamp(distance * kBlendPerPixel, kMinBlendWeight, kMaxBlendWeight));
@@ -151,28 +152,30 @@ void KELVANE_UnrectifyDisparity(KelvaneContext& context) {
 
 }  // namespace
 
-Status KELVANE_Process(KelvaneContext* context, const ImageDesc* left, const ImageDesc* right,
-                       int32_t flags) {
-  if (context == nullptr || left == nullptr || right == nullptr) return kKelvaneBadArgument;
-  if (left->format != right->format || !CanRemap(left->format)) return kKelvaneBadArgument;
+KelvaneStatus KELVANE_Process(KelvaneContext* context, const ImageDesc* left,
+                              const ImageDesc* right, int32_t flags) {
+  if (context == nullptr || left == nullptr || right == nullptr) return KelvaneStatus::kBadInput;
+  if (left->format != right->format || !CanRemap(left->format)) return KelvaneStatus::kBadInput;
 
   ShowPlaceholder(LumaOf(context->disparityOut));
-  if (!context->hasBaseMaps) return kKelvaneNotRectified;
+  if (!context->hasBaseMaps) return KelvaneStatus::kNotRectified;
 
   const Frames frames = {*left, *right};
   if (context->rectification.needRectify && (flags == 0 || flags == kKelvaneUpdateRectification)) {
-    if (const Status status = Rectify(*context, frames); status != kOk) return status;
+    if (const KelvaneStatus status = Rectify(*context, frames); status != KelvaneStatus::kSuccess)
+      return status;
   }
   // Left to the task, this would show a call too late, after an old map went out with that range.
   if (context->rectification.levels < kMinLevels) {
     context->rectification.needRectify = true;
-    return kKelvaneNotRectified;
+    return KelvaneStatus::kNotRectified;
   }
   RemapGray(*left, context->maps.left, context->schedule.current.gray);
 
   const bool firstRun = context->task.firstRun;
-  const Status status = firstRun ? RunFirstTask(*context, frames) : ContinueRun(*context, frames);
-  if (firstRun && status != kOk) return status;
+  const KelvaneStatus status =
+      firstRun ? RunFirstTask(*context, frames) : ContinueRun(*context, frames);
+  if (firstRun && status != KelvaneStatus::kSuccess) return status;
 
   CountUp(context->schedule.frameCount);
   if ((flags & kKelvaneSkipOutput) == 0) KELVANE_UnrectifyDisparity(*context);

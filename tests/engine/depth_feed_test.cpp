@@ -158,18 +158,18 @@ struct PlainSchedule {
   }
 
   // The pending task ends with this code.
-  void Finish(Status code, int mark) {
+  void Finish(DepthCode code, int mark) {
     running = false;
     ++runsSinceReset;
     taskCode = code;
-    resultReady = code == kOk;
+    resultReady = code == DepthCode::kSuccess;
     readyMark = mark;
   }
 
   Status status() const {
-    if (installedCode == kKelvaneNotRectified) return LUVO_STATUS_NO_MATCH;
-    if (installedCode == kKelvaneInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
-    return installedCode;
+    if (installedCode == DepthCode::kNotRectified) return LUVO_STATUS_NO_MATCH;
+    if (installedCode == DepthCode::kInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
+    return static_cast<Status>(installedCode);
   }
 
   bool first = true;
@@ -179,10 +179,10 @@ struct PlainSchedule {
   bool posted = false;   // By the last frame.
   bool resultReady = false;
   int readyMark = 0;
-  Status taskCode = kOk;
+  DepthCode taskCode = DepthCode::kSuccess;
   bool depthValid = false;
   int installedMark = 0;
-  Status installedCode = kOk;
+  DepthCode installedCode = DepthCode::kSuccess;
   bool kernelsDirty = true;
   int kernelMark = -1;  // None yet.
   int runsSinceReset = 0;
@@ -211,15 +211,15 @@ class HeldEngine {
   bool posted() const { return posted_; }
 
   // Lets the pending task run to its end, then makes it report `code` and gives its result `mark`.
-  void Finish(Status code, int mark) {
+  void Finish(DepthCode code, int mark) {
     hold_.Open();
     while (!feed().idle.load(std::memory_order_acquire)) std::this_thread::yield();
     DepthFeed::Task& task = feed().task;
-    EXPECT_EQ(task.taskCode, kOk);
+    EXPECT_EQ(task.taskCode, DepthCode::kSuccess);
     task.next.spreadLevels = mark;
     task.next.spreadClass = kSpreadUsable;
     task.taskCode = code;
-    task.resultReady = code == kOk;
+    task.resultReady = code == DepthCode::kSuccess;
     hold_.Close();
   }
 
@@ -267,9 +267,9 @@ TEST(FrameSchedule, FollowsTheTriggerThroughTheDepthTask) {
       SCOPED_TRACE(event);
       if (!std::isdigit(event[0])) {
         ASSERT_TRUE(plain.running);
-        const Status code = event == "n"   ? kKelvaneNotRectified
-                            : event == "x" ? kKelvaneInconsistent
-                                           : kOk;
+        const DepthCode code = event == "n"   ? DepthCode::kNotRectified
+                               : event == "x" ? DepthCode::kInconsistent
+                                              : DepthCode::kSuccess;
         plain.Finish(code, mark);
         engine.Finish(code, mark);
         mark += 5;  // Marks of 2 to 27 give kernels of their own.

@@ -160,27 +160,27 @@ TEST(Engine, ReportsTheSceneBeforeTheDepthRun) {
   ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), kOk);
 
   const struct {
-    Status installedCode;
+    DepthCode installedCode;
     int32_t spreadClass;
     Status status;
   } cases[] = {
-      {kOk, -1, kOk},
-      {kOk, kSpreadUsable, kOk},
-      {kOk, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
-      {kOk, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
-      {kKelvaneNotRectified, kSpreadFlat, LUVO_STATUS_NO_MATCH},
-      {kKelvaneNotRectified, kSpreadUsable, LUVO_STATUS_NO_MATCH},
-      {kKelvaneInconsistent, kSpreadFlatSmallFace, LUVO_STATUS_CAMERAS_DISAGREE},
-      {kKelvaneNoMemory, kSpreadUsable, kKelvaneNoMemory},
-      {kKelvaneBadArgument, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
-      {kNoMemory, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
+      {DepthCode::kSuccess, -1, kOk},
+      {DepthCode::kSuccess, kSpreadUsable, kOk},
+      {DepthCode::kSuccess, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
+      {DepthCode::kSuccess, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
+      {DepthCode::kNotRectified, kSpreadFlat, LUVO_STATUS_NO_MATCH},
+      {DepthCode::kNotRectified, kSpreadUsable, LUVO_STATUS_NO_MATCH},
+      {DepthCode::kInconsistent, kSpreadFlatSmallFace, LUVO_STATUS_CAMERAS_DISAGREE},
+      {DepthCode::kStereoNoMemory, kSpreadUsable, -1},
+      {DepthCode::kStereoBadArgument, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
+      {DepthCode::kNotPosted, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
   };
   DepthFeed& feed = engine->refocus->feed;
   for (const auto& [installedCode, spreadClass, status] : cases) {
     feed.installedCode = installedCode;
     feed.installed.spreadClass = spreadClass;
     EXPECT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), status)
-        << "code " << installedCode << ", spread class " << spreadClass;
+        << "code " << static_cast<int32_t>(installedCode) << ", spread class " << spreadClass;
   }
 }
 

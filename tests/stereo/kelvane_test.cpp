@@ -46,7 +46,8 @@ struct Rig {
       KELVANE_SetDistortionCurves(*context, scene.calibration->main.curve,
                                   scene.calibration->aux.curve, 1);
     }
-    EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, {.mainSize = kFrame, .auxSize = kFrame}), kOk);
+    EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, {.mainSize = kFrame, .auxSize = kFrame}),
+              KelvaneStatus::kSuccess);
     Render();
   }
 
@@ -54,11 +55,13 @@ struct Rig {
     scene.Render(Camera::kMain, left);
     scene.Render(Camera::kAux, right);
   }
-  Status Process(int32_t flags = 0) { return KELVANE_Process(context.get(), &left, &right, flags); }
+  KelvaneStatus Process(int32_t flags = 0) {
+    return KELVANE_Process(context.get(), &left, &right, flags);
+  }
   void LetTaskFinish() const {
     while (context->task.taskState == TaskState::kPending) std::this_thread::yield();
   }
-  Status ProcessAfterTask() {
+  KelvaneStatus ProcessAfterTask() {
     LetTaskFinish();
     return Process();
   }
@@ -94,7 +97,7 @@ bool IsPlaceholder(ConstPlane<uint8_t> map) {
 }
 
 void ExpectTrueDepth(Rig rig, double share = kMostPixels) {
-  ASSERT_EQ(rig.Process(), kOk);
+  ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
   EXPECT_GT(rig.ShareOfTrueDepth(), share);
 }
 
@@ -132,7 +135,7 @@ TEST(Kelvane, FollowsAMovingSceneFromTheRightLumaAlone) {
     ImageDesc luma = rig.right;
     luma.plane[1] = nullptr;
     if (frame % 2 == 0) rig.LetTaskFinish();
-    ASSERT_EQ(KELVANE_Process(rig.context.get(), &rig.left, &luma, 0), kOk);
+    ASSERT_EQ(KELVANE_Process(rig.context.get(), &rig.left, &luma, 0), KelvaneStatus::kSuccess);
     EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
     EXPECT_NEAR(rig.context->schedule.current.motion.x, rig.scene.pan.x, 0.5f);
     EXPECT_NEAR(rig.context->schedule.current.motion.y, rig.scene.pan.y, 0.5f);
@@ -143,7 +146,7 @@ TEST(Kelvane, TrustsTheOldMapLessTheFurtherTheSceneHasMoved) {
   Rig rig;
   Schedule& schedule = rig.context->schedule;
   const TaskSnapshot& snapshot = rig.context->task.snapshot;
-  ASSERT_EQ(rig.Process(), kOk);
+  ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
   EXPECT_FLOAT_EQ(snapshot.blendWeight, 0.1f);
 
   const std::pair<Shift, float> cases[] = {
@@ -152,7 +155,7 @@ TEST(Kelvane, TrustsTheOldMapLessTheFurtherTheSceneHasMoved) {
     // Against a frame without texture, the estimate stays at the motion known so far.
     FillPlane(schedule.posted.gray, 0);
     schedule.current.motion = schedule.posted.motion + shift;
-    ASSERT_EQ(rig.ProcessAfterTask(), kOk);
+    ASSERT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kSuccess);
 
     EXPECT_FLOAT_EQ(snapshot.blendWeight, blendWeight);
     EXPECT_EQ(std::pair(snapshot.motionX, snapshot.motionY), std::pair(shift.x, shift.y));
@@ -168,22 +171,23 @@ TEST(Kelvane, ReportsAFeaturelessPairAndACoveredLensAndRecovers) {
   Rig rig;
   FillPlane(LumaOf(rig.left), 120);
   FillPlane(LumaOf(rig.right), 120);
-  EXPECT_EQ(rig.Process(), kKelvaneNotRectified);
+  EXPECT_EQ(rig.Process(), KelvaneStatus::kNotRectified);
   EXPECT_TRUE(IsPlaceholder(rig.map()));
   rig.Render();
-  ASSERT_EQ(rig.Process(), kOk);
+  ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
 
   // First the depth task notices, one run late, and then the rectification that it asks for.
   FillPlane(LumaOf(rig.right), 10);
-  EXPECT_EQ(rig.ProcessAfterTask(), kOk);
-  EXPECT_EQ(rig.ProcessAfterTask(), kKelvaneInconsistent);
+  EXPECT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kSuccess);
+  EXPECT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kInconsistent);
   EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
-  EXPECT_EQ(rig.ProcessAfterTask(), kKelvaneInconsistent);
+  EXPECT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kInconsistent);
   EXPECT_TRUE(IsPlaceholder(rig.map()));
 
   rig.Render();
-  EXPECT_EQ(rig.ProcessAfterTask(), kKelvaneInconsistent);  // The last run on a covered pair.
-  EXPECT_EQ(rig.ProcessAfterTask(), kOk);
+  EXPECT_EQ(rig.ProcessAfterTask(),
+            KelvaneStatus::kInconsistent);  // The last run on a covered pair.
+  EXPECT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kSuccess);
   EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
 }
 
@@ -192,25 +196,25 @@ TEST(Kelvane, CanBeResetAndDestroyedDuringATask) {
   for (int round = 0; round < 2; ++round) {
     KELVANE_Reset(*rig.context);
     EXPECT_FALSE(rig.context->task.runBlock);  // It lets go of the working memory.
-    ASSERT_EQ(rig.Process(), kOk);
-    ASSERT_EQ(rig.Process(kKelvaneSkipOutput), kOk);
+    ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
+    ASSERT_EQ(rig.Process(kKelvaneSkipOutput), KelvaneStatus::kSuccess);
     EXPECT_TRUE(IsPlaceholder(rig.map()));
   }
 }
 
 TEST(Kelvane, NeverAdoptsARunThatMadeNoMap) {
   Rig rig;
-  ASSERT_EQ(rig.Process(), kOk);
+  ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
   Shortage shortage(Resource::kMemory);
-  EXPECT_EQ(rig.Process(), kOk);
+  EXPECT_EQ(rig.Process(), KelvaneStatus::kSuccess);
   rig.LetTaskFinish();
   shortage.End();
   FillPlane(rig.context->task.taskDisparity, 0);
-  EXPECT_EQ(rig.Process(), kKelvaneNoMemory);
+  EXPECT_EQ(rig.Process(), KelvaneStatus::kOutOfMemory);
   EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
 
   rig.context->rectification.levels = kMinLevels - 1;
-  EXPECT_EQ(rig.Process(), kKelvaneNotRectified);
+  EXPECT_EQ(rig.Process(), KelvaneStatus::kNotRectified);
   EXPECT_TRUE(rig.context->rectification.needRectify);
 }
 
@@ -218,18 +222,18 @@ TEST(Kelvane, ARunThatCannotBePostedFailsForWantOfMemory) {
   Rig rig;
   {
     const JammedPool jam(rig.context->pool.get());
-    EXPECT_EQ(rig.Process(), kKelvaneNoMemory);
+    EXPECT_EQ(rig.Process(), KelvaneStatus::kOutOfMemory);
     EXPECT_TRUE(IsPlaceholder(rig.map()));
   }
-  ASSERT_EQ(rig.Process(), kOk);
-  ASSERT_EQ(rig.Process(), kOk);
+  ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
+  ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
   WaitForPendingTask(*rig.context);
   {
     const JammedPool jam(rig.context->pool.get());
-    EXPECT_EQ(rig.Process(), kOk);
+    EXPECT_EQ(rig.Process(), KelvaneStatus::kSuccess);
   }
-  EXPECT_EQ(rig.Process(), kKelvaneNoMemory);
-  EXPECT_EQ(rig.ProcessAfterTask(), kOk);
+  EXPECT_EQ(rig.Process(), KelvaneStatus::kOutOfMemory);
+  EXPECT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kSuccess);
   EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
 }
 
@@ -237,13 +241,13 @@ TEST(Kelvane, RefusesWhatItCannotMatch) {
   const OwnedKelvane context = KELVANE_Create({40, 30}, {40, 30}, kKelvaneDetailMode, nullptr);
   const TestImage frame({40, 30}, FMT_NV21);
   const TestImage other({40, 30}, FMT_NV12);
-  EXPECT_EQ(KELVANE_Process(context.get(), &frame, nullptr, 0), kKelvaneBadArgument);
-  EXPECT_EQ(KELVANE_Process(context.get(), &frame, &other, 0), kKelvaneBadArgument);
-  EXPECT_EQ(KELVANE_Process(context.get(), &frame, &frame, 0), kKelvaneNotRectified);
+  EXPECT_EQ(KELVANE_Process(context.get(), &frame, nullptr, 0), KelvaneStatus::kBadInput);
+  EXPECT_EQ(KELVANE_Process(context.get(), &frame, &other, 0), KelvaneStatus::kBadInput);
+  EXPECT_EQ(KELVANE_Process(context.get(), &frame, &frame, 0), KelvaneStatus::kNotRectified);
 
   KELVANE_SetDistortionCurves(*context, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 101}, 1);
   EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, {.mainSize = {40, 30}, .auxSize = {40, 30}}),
-            kKelvaneNotRectified);
+            KelvaneStatus::kNotRectified);
 }
 
 TEST(Kelvane, SetsUpCleanlyUnderAnyShortageAndMatchesTheSmallestFrames) {
@@ -252,10 +256,11 @@ TEST(Kelvane, SetsUpCleanlyUnderAnyShortageAndMatchesTheSmallestFrames) {
   ForEachShortage(Resource::kMemory, [&](Shortage& shortage) {
     const OwnedKelvane context = KELVANE_Create(kTiny, kTiny, kKelvaneDetailMode, nullptr);
     if (!context) return;
-    const Status setup =
+    const KelvaneStatus setup =
         KELVANE_SetupCalibratedMaps(*context, {.mainSize = kTiny, .auxSize = kTiny});
-    EXPECT_TRUE(setup == kOk || setup == kKelvaneNoMemory);
-    EXPECT_TRUE(KELVANE_Process(context.get(), &frame, &frame, 0) == kOk || shortage.struck());
+    EXPECT_TRUE(setup == KelvaneStatus::kSuccess || setup == KelvaneStatus::kOutOfMemory);
+    EXPECT_TRUE(KELVANE_Process(context.get(), &frame, &frame, 0) == KelvaneStatus::kSuccess ||
+                shortage.struck());
   });
 }
 
@@ -266,7 +271,7 @@ std::vector<float> BaseMaps(const CaliParams* calibration, Size mainFull, Size a
                                .mainScale = static_cast<float>(kFrame.width) / mainFull.width,
                                .auxSize = auxFull,
                                .auxScale = static_cast<float>(kFrame.width) / auxFull.width};
-  EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, record), kOk);
+  EXPECT_EQ(KELVANE_SetupCalibratedMaps(*context, record), KelvaneStatus::kSuccess);
   std::vector<float> values;
   for (const CameraMaps* maps : {&context->baseMaps.left, &context->baseMaps.right}) {
     for (const OwnedPlane<float>* map : {&maps->x, &maps->y}) {
