@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include <luvolens/luvolens.h>
 
@@ -16,5 +17,10 @@ inline constexpr Status kBadArgument = LUVO_BAD_ARGUMENT;
 inline constexpr Status kUnsupported = LUVO_UNSUPPORTED;
 inline constexpr Status kNoMemory = LUVO_NO_MEMORY;
 inline constexpr Status kNoData = LUVO_NO_DATA;
+
+// A code of a component's own space where it passes through to the host: its value, unchanged.
+template <typename Code>
+requires std::is_enum_v<Code>
+constexpr Status PassedToHost(Code code) { return static_cast<Status>(code); }
 
 }  // namespace luvolens

@@ -1,8 +1,8 @@
 // The light-spot effects, behind one handle that holds one effect at a time.
 //
 // Select a mode once. Then, for each frame: GLIMORA_SetFaces, GLIMORA_SetParam, GLIMORA_SetMask,
-// GLIMORA_Process. A handle is used by one thread at a time. A null handle gives kBadArgument, one
-// without an effect kNoData. OpenCL's own negative error codes are passed on.
+// GLIMORA_Process. A handle is used by one thread at a time. A null handle gives kBadInput, one
+// without an effect kNoEffect. OpenCL's own negative error codes are passed on.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +11,11 @@
 
 #include "common/geometry.h"
 #include "common/memory.h"
-#include "common/status.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
 struct GlimoraHandle;
-
-// A program or a kernel was asked for without a text, a program or a name.
-inline constexpr Status kGlimoraNoSource = -1;
-// An OpenCL effect has not been set up.
-inline constexpr Status kGlimoraNotBuilt = -30;
 
 // The modes, and the parameter block that each takes.
 inline constexpr int32_t GLIMORA_EFFECT_ROTATE_SCALE_TRAIL = 1;  // GlimoraRotateScaleTrailParam.
@@ -102,28 +97,29 @@ using OwnedGlimora = Handle<GlimoraHandle, GLIMORA_Uninit>;
 
 void GLIMORA_GetVersion(LuvoVersion* out);
 
-// Replaces the effect, unless it is of that mode already. After kUnsupported, kNoMemory or a
+// Replaces the effect, unless it is of that mode already. After kNotSupported, kOutOfMemory or a
 // failure to reach an OpenCL device there is no effect. One whose kernel did not build stays
 // selected, and repeats that error for every frame. An effect whose worker threads cannot start
 // does all its work on the caller's thread.
-[[nodiscard]] Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode);
+[[nodiscard]] GlimoraStatus GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode);
 
 // `block` is the parameter block of the selected mode. It is copied.
-[[nodiscard]] Status GLIMORA_SetParam(GlimoraHandle* handle, const void* block);
+[[nodiscard]] GlimoraStatus GLIMORA_SetParam(GlimoraHandle* handle, const void* block);
 
 // The faces are copied; null or a count below 1 means none. An effect that has no use for faces
-// accepts them all the same. After kNoMemory the effect has none.
-[[nodiscard]] Status GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count);
+// accepts them all the same. After kOutOfMemory the effect has none.
+[[nodiscard]] GlimoraStatus GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces,
+                                             int32_t count);
 
 // Prepares the effect for frames like `image`. The mask is FMT_GRAY, of any size; a threshold of -1
 // says that it holds only 0 and 255 already. The zoom blur then clears it of stray regions in
 // place, and the live spin reads it with each frame. The spin and zoom filters take no mask.
-[[nodiscard]] Status GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image,
-                                     const ImageDesc* mask, int32_t threshold);
+[[nodiscard]] GlimoraStatus GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image,
+                                            const ImageDesc* mask, int32_t threshold);
 
-// Renders `source` into another image of its size. The trails answer kUnsupported: they are drawn
+// Renders `source` into another image of its size. The trails answer kNotSupported: they are drawn
 // step by step, which the handle has no function for.
-[[nodiscard]] Status GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source,
-                                     const ImageDesc* mask, ImageDesc* destination);
+[[nodiscard]] GlimoraStatus GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source,
+                                            const ImageDesc* mask, ImageDesc* destination);
 
 }  // namespace luvolens

@@ -39,7 +39,8 @@ bool SelectEffect(LightSpotBridge& bridge, int32_t effectMode) {
 
   const int32_t mode =
       effectMode == LUVO_EFFECT_SPIN ? GLIMORA_EFFECT_SPIN_FILTER : GLIMORA_EFFECT_ZOOM_FILTER;
-  const bool settled = GLIMORA_SetEffectMode(bridge.glimoraHandle.get(), mode) != kNoMemory;
+  const bool settled =
+      GLIMORA_SetEffectMode(bridge.glimoraHandle.get(), mode) != GlimoraStatus::kOutOfMemory;
   bridge.glimoraMode = settled ? effectMode : 0;
   return settled;
 }
@@ -54,12 +55,14 @@ Status RunEffect(LightSpotBridge& bridge, const Frame& frame, int32_t effectMode
   ImageDesc_CopyFrameRows(frame.main, source);
 
   GlimoraHandle* handle = bridge.glimoraHandle.get();
-  Status status = GLIMORA_SetFaces(handle, subject.faces.data(), subject.faceCount);
-  if (status == kOk) status = GLIMORA_SetParam(handle, block);
-  if (status == kOk) status = GLIMORA_SetMask(handle, &source, nullptr, 0);
-  if (status == kOk) status = GLIMORA_Process(handle, &source, nullptr, &frame.out);
-  if (status != kOk) ImageDesc_CopyFrameRows(source, frame.out);
-  return status;
+  GlimoraStatus status = GLIMORA_SetFaces(handle, subject.faces.data(), subject.faceCount);
+  if (status == GlimoraStatus::kSuccess) status = GLIMORA_SetParam(handle, block);
+  if (status == GlimoraStatus::kSuccess) status = GLIMORA_SetMask(handle, &source, nullptr, 0);
+  if (status == GlimoraStatus::kSuccess) {
+    status = GLIMORA_Process(handle, &source, nullptr, &frame.out);
+  }
+  if (status != GlimoraStatus::kSuccess) ImageDesc_CopyFrameRows(source, frame.out);
+  return PassedToHost(status);  // OpenCL's codes among them.
 }
 
 }  // namespace

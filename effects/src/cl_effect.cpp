@@ -12,14 +12,14 @@ float HalfDiagonal(Size frame) {
   return std::sqrt(static_cast<float>(int64_t{width} * width + int64_t{height} * height)) * 0.5f;
 }
 
-Status CheckFrames(const ImageDesc* source, const ImageDesc* destination) {
+GlimoraStatus CheckFrames(const ImageDesc* source, const ImageDesc* destination) {
   if (source == nullptr || destination == nullptr || SizeOf(*source) != SizeOf(*destination)) {
-    return kBadArgument;
+    return GlimoraStatus::kBadInput;
   }
-  if (!IsTwoPlaneYuv(source->format)) return kUnsupported;
+  if (!IsTwoPlaneYuv(source->format)) return GlimoraStatus::kNotSupported;
   const bool usable =
       HaveSameShape(*source, *destination) && IsWellFormed(*source) && IsWellFormed(*destination);
-  return usable ? kOk : kBadArgument;
+  return usable ? GlimoraStatus::kSuccess : GlimoraStatus::kBadInput;
 }
 
 WorkSize PixelPairs(Size frame) {
@@ -28,21 +28,24 @@ WorkSize PixelPairs(Size frame) {
   return {items, std::gcd(std::gcd(items.width, items.height), kLargestGroupSide)};
 }
 
-Status GlimoraClEffect::Init(const GlimoraClEnvironment* environment) {
-  if (environment == nullptr) return kBadArgument;
+GlimoraStatus GlimoraClEffect::Init(const GlimoraClEnvironment* environment) {
+  if (environment == nullptr) return GlimoraStatus::kBadInput;
   env_ = environment;
 
   GlimoraSourceDecoder decoder;
   const HeapBuffer<char> text = decoder.TakeDecoded(storedProgram_);
-  status_ = decoder.ranOutOfMemory() ? kNoMemory : env_->BuildProgram(text.data(), program_);
-  if (status_ == kOk)
+  status_ = decoder.ranOutOfMemory() ? GlimoraStatus::kOutOfMemory
+                                     : env_->BuildProgram(text.data(), program_);
+  if (status_ == GlimoraStatus::kSuccess)
     status_ = GlimoraClEnvironment::CreateKernel(program_.get(), kernelName_, kernel_);
   return status_;
 }
 
-Status GlimoraClEffect::CheckRun(const ImageDesc* source, const ImageDesc* destination) const {
-  const Status frames = CheckFrames(source, destination);
-  return frames == kBadArgument || status_ == kOk ? frames : status_;
+GlimoraStatus GlimoraClEffect::CheckRun(const ImageDesc* source,
+                                        const ImageDesc* destination) const {
+  const GlimoraStatus frames = CheckFrames(source, destination);
+  return frames == GlimoraStatus::kBadInput || status_ == GlimoraStatus::kSuccess ? frames
+                                                                                  : status_;
 }
 
 }  // namespace luvolens

@@ -22,9 +22,9 @@ constexpr int32_t SamplingStep(Size frame) { return BySizeClass(frame, 1, 2, 3);
 // From the middle of a frame to its corners.
 float HalfDiagonal(Size frame);
 
-// kBadArgument for a missing or malformed image or two that differ in shape, kUnsupported unless
+// kBadInput for a missing or malformed image or two that differ in shape, kNotSupported unless
 // the source is FMT_NV12 or FMT_NV21.
-[[nodiscard]] Status CheckFrames(const ImageDesc* source, const ImageDesc* destination);
+[[nodiscard]] GlimoraStatus CheckFrames(const ImageDesc* source, const ImageDesc* destination);
 
 // For kernels whose work items take two neighbouring pixels. An odd last column is left out.
 WorkSize PixelPairs(Size frame);
@@ -44,24 +44,27 @@ class GlimoraClEffect : public GlimoraEffect {
  public:
   // Builds the effect's kernel; the environment must outlive the effect. Until that has succeeded,
   // every frame fails with the same result.
-  [[nodiscard]] virtual Status Init(const GlimoraClEnvironment* environment);
+  [[nodiscard]] virtual GlimoraStatus Init(const GlimoraClEnvironment* environment);
 
  protected:
   GlimoraClEffect(const char* storedProgram, const char* kernelName)
       : storedProgram_(storedProgram), kernelName_(kernelName) {}
 
   // Whether a run can start: as CheckFrames, but kGlimoraNotBuilt or the failure of Init comes
-  // before kUnsupported.
-  [[nodiscard]] Status CheckRun(const ImageDesc* source, const ImageDesc* destination) const;
+  // before kNotSupported.
+  [[nodiscard]] GlimoraStatus CheckRun(const ImageDesc* source, const ImageDesc* destination) const;
 
   // The run of every OpenCL effect. launch(run, input, output) gets the source on the device, and
   // a copy of it to draw on: pixels that no kernel writes keep the source's value.
   template <std::invocable<ClRun&, const DeviceFrame&, const DeviceFrame&> Launch>
-  [[nodiscard]] Status Run(const ImageDesc* source, ImageDesc* destination, Launch launch) const {
-    if (const Status status = CheckRun(source, destination); status != kOk) return status;
+  [[nodiscard]] GlimoraStatus Run(const ImageDesc* source, ImageDesc* destination,
+                                  Launch launch) const {
+    if (const GlimoraStatus status = CheckRun(source, destination);
+        status != GlimoraStatus::kSuccess)
+      return status;
     if ((SizeOf(*source) / 2).area() == 0) {  // Not one whole chroma pair.
       ImageDesc_CopyFrameRows(*source, *destination);
-      return kOk;
+      return GlimoraStatus::kSuccess;
     }
     ClRun run(*env_);
     const DeviceFrame input = run.Upload(*source);
@@ -77,7 +80,7 @@ class GlimoraClEffect : public GlimoraEffect {
   const char* storedProgram_;
   const char* kernelName_;
   const GlimoraClEnvironment* env_ = nullptr;
-  Status status_ = kGlimoraNotBuilt;
+  GlimoraStatus status_ = kGlimoraNotBuilt;
 };
 
 }  // namespace luvolens

@@ -14,21 +14,21 @@ constinit std::mutex deviceSearch;
 
 }  // namespace
 
-Status GlimoraClEnvironment::Create() {
+GlimoraStatus GlimoraClEnvironment::Create() {
   const std::lock_guard lock(deviceSearch);
   cl_platform_id platform = nullptr;
   cl_uint platformCount = 0;
   cl_int error = clGetPlatformIDs(1, &platform, &platformCount);
-  if (error != CL_SUCCESS || platformCount == 0) return error;
+  if (error != CL_SUCCESS || platformCount == 0) return FromOpenCl(error);
 
   error = clGetDeviceIDs(platform, CL_DEVICE_TYPE_GPU, 1, &device_, nullptr);
   if (error != CL_SUCCESS)
     error = clGetDeviceIDs(platform, CL_DEVICE_TYPE_CPU, 1, &device_, nullptr);
-  if (error != CL_SUCCESS) return error;
+  if (error != CL_SUCCESS) return FromOpenCl(error);
 
   context_.reset(clCreateContext(nullptr, 1, &device_, nullptr, nullptr, &error));
   if (error == CL_SUCCESS) queue_.reset(clCreateCommandQueue(context(), device_, 0, &error));
-  return error;
+  return FromOpenCl(error);
 }
 
 void GlimoraClEnvironment::Release() {
@@ -36,25 +36,26 @@ void GlimoraClEnvironment::Release() {
   context_.reset();
 }
 
-Status GlimoraClEnvironment::BuildProgram(const char* source, ClProgram& program) const {
+GlimoraStatus GlimoraClEnvironment::BuildProgram(const char* source, ClProgram& program) const {
   if (source == nullptr) return kGlimoraNoSource;
-  if (!context_) return CL_INVALID_CONTEXT;  // Not every driver checks.
+  if (!context_) return FromOpenCl(CL_INVALID_CONTEXT);  // Not every driver checks.
 
   cl_int error = CL_SUCCESS;
   ClProgram built(clCreateProgramWithSource(context(), 1, &source, nullptr, &error));
   if (error == CL_SUCCESS)
     error = clBuildProgram(built.get(), 1, &device_, nullptr, nullptr, nullptr);
   if (error == CL_SUCCESS) program = std::move(built);
-  return error;
+  return FromOpenCl(error);
 }
 
-Status GlimoraClEnvironment::CreateKernel(cl_program program, const char* name, ClKernel& kernel) {
+GlimoraStatus GlimoraClEnvironment::CreateKernel(cl_program program, const char* name,
+                                                 ClKernel& kernel) {
   if (program == nullptr || name == nullptr) return kGlimoraNoSource;
 
   cl_int error = CL_SUCCESS;
   ClKernel created(clCreateKernel(program, name, &error));
   if (error == CL_SUCCESS) kernel = std::move(created);
-  return error;
+  return FromOpenCl(error);
 }
 
 }  // namespace luvolens

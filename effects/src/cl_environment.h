@@ -6,7 +6,7 @@
 #include <CL/cl.h>
 
 #include "common/memory.h"
-#include "common/status.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
@@ -24,13 +24,14 @@ class GlimoraClEnvironment {
   ~GlimoraClEnvironment() { Release(); }
 
   // Takes the first GPU of the first platform, or else its first CPU. Where the driver lists no
-  // platform the result is kOk, and every later call fails for want of a context.
-  [[nodiscard]] Status Create();
+  // platform the result is kSuccess, and every later call fails for want of a context.
+  [[nodiscard]] GlimoraStatus Create();
   void Release();
 
   // These leave their last argument alone when they fail.
-  [[nodiscard]] Status BuildProgram(const char* source, ClProgram& program) const;
-  [[nodiscard]] static Status CreateKernel(cl_program program, const char* name, ClKernel& kernel);
+  [[nodiscard]] GlimoraStatus BuildProgram(const char* source, ClProgram& program) const;
+  [[nodiscard]] static GlimoraStatus CreateKernel(cl_program program, const char* name,
+                                                  ClKernel& kernel);
 
   cl_context context() const { return context_.get(); }
   cl_command_queue queue() const { return queue_.get(); }  // In order.

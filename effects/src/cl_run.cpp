@@ -77,7 +77,7 @@ void ClRun::Enqueue(WorkSize work) {
   Step([&] { return clFlush(environment_.queue()); });
 }
 
-Status ClRun::Download(const DeviceFrame& frame, ImageDesc& destination) {
+GlimoraStatus ClRun::Download(const DeviceFrame& frame, ImageDesc& destination) {
   const auto read = [&](const DevicePlane& from, Plane<uint8_t> to) {
     Step([&] {
       return clEnqueueReadBufferRect(environment_.queue(), from.buffer.get(), CL_TRUE,

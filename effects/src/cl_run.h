@@ -12,8 +12,8 @@
 #include <type_traits>
 
 #include "common/image_desc.h"
-#include "common/status.h"
 #include "effects/src/cl_environment.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
@@ -103,12 +103,12 @@ class ClRun {
   }
 
   // Waits for the device, and returns the result of the run.
-  [[nodiscard]] Status Download(const DeviceFrame& frame, ImageDesc& destination);
+  [[nodiscard]] GlimoraStatus Download(const DeviceFrame& frame, ImageDesc& destination);
 
  private:
   template <typename Call>
   void Step(Call call) {
-    if (status_ == kOk) status_ = call();
+    if (status_ == GlimoraStatus::kSuccess) status_ = FromOpenCl(call());
   }
 
   DevicePlane CreatePlane(Size size, cl_mem_flags access);
@@ -119,7 +119,7 @@ class ClRun {
   void Pass(float value);
 
   const GlimoraClEnvironment& environment_;
-  Status status_ = kOk;
+  GlimoraStatus status_ = GlimoraStatus::kSuccess;
   cl_kernel kernel_ = nullptr;  // The one whose arguments are being set.
   cl_uint nextArgument_ = 0;
 };

@@ -4,13 +4,15 @@
 
 namespace luvolens {
 
-Status GlimoraCpuEffect::CheckImages(const ImageDesc* input, const ImageDesc* destination) {
-  if (!HasPixels(input) || !HasPixels(destination)) return kBadArgument;
-  if (SizeOf(*input) != SizeOf(*destination)) return kBadArgument;
-  if (!IsTwoPlaneYuv(input->format) && !IsPackedRgb(input->format)) return kUnsupported;
+GlimoraStatus GlimoraCpuEffect::CheckImages(const ImageDesc* input, const ImageDesc* destination) {
+  if (!HasPixels(input) || !HasPixels(destination)) return GlimoraStatus::kBadInput;
+  if (SizeOf(*input) != SizeOf(*destination)) return GlimoraStatus::kBadInput;
+  if (!IsTwoPlaneYuv(input->format) && !IsPackedRgb(input->format))
+    return GlimoraStatus::kNotSupported;
   if (input->format != destination->format || SharePlanes(*input, *destination))
-    return kBadArgument;
-  return IsWellFormed(*input) && IsWellFormed(*destination) ? kOk : kBadArgument;
+    return GlimoraStatus::kBadInput;
+  return IsWellFormed(*input) && IsWellFormed(*destination) ? GlimoraStatus::kSuccess
+                                                            : GlimoraStatus::kBadInput;
 }
 
 bool GlimoraCpuEffect::MaskFits(const ImageDesc& source, const ImageDesc* mask) const {
@@ -23,9 +25,9 @@ MaskedFrame GlimoraCpuEffect::MaskedFrameOf(const ImageDesc& source, const Image
   return {source, LumaOf(*mask), threshold_};
 }
 
-Status GlimoraCpuEffect::SoftenBorder(ImageDesc* image, ImageDesc* scratch) {
+GlimoraStatus GlimoraCpuEffect::SoftenBorder(ImageDesc* image, ImageDesc* scratch) {
   constexpr int kRadius = 2;
-  if (currentMask_ == nullptr) return kOk;
+  if (currentMask_ == nullptr) return GlimoraStatus::kSuccess;
   return SmoothBorderBand(image, scratch, &maskPreparation_.bandImage(), kRadius);
 }
 

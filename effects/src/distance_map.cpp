@@ -29,19 +29,19 @@ bool MeasureDistances(ConstPlane<uint8_t> mask, Plane<float> distances) noexcept
 
 }  // namespace
 
-Status ComputeDistanceMap(ConstPlane<uint8_t> mask, Plane<uint8_t> distances) {
+GlimoraStatus ComputeDistanceMap(ConstPlane<uint8_t> mask, Plane<uint8_t> distances) {
   const auto exact = OwnedPlane<float>::Allocate(mask.size());
-  if (!exact || !MeasureDistances(mask, exact)) return kNoMemory;
+  if (!exact || !MeasureDistances(mask, exact)) return GlimoraStatus::kOutOfMemory;
 
   for (int y = 0; y < exact.height(); ++y) {
     std::ranges::transform(exact.RowSpan(y), distances.Row(y),
                            [](float distance) { return SaturateToByte(TruncateToInt(distance)); });
   }
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
-Status UpdateDistanceImage(const ImageDesc& mask, OwnedImage& distances) {
-  if (!AcquireImage(distances, SizeOf(mask), FMT_GRAY)) return kNoMemory;
+GlimoraStatus UpdateDistanceImage(const ImageDesc& mask, OwnedImage& distances) {
+  if (!AcquireImage(distances, SizeOf(mask), FMT_GRAY)) return GlimoraStatus::kOutOfMemory;
   return ComputeDistanceMap(LumaOf(mask), LumaOf(distances));
 }
 

@@ -20,7 +20,9 @@ ImageDesc* Acquired(OwnedImage& image, Size size, uint32_t format = FMT_GRAY) {
 
 const ImageDesc* ErodeInto(ImageDesc* image, const ImageDesc& source) {
   if (image == nullptr) return nullptr;
-  return Erode3x3Parallel(nullptr, 1, LumaOf(source), LumaOf(*image)) == kOk ? image : nullptr;
+  return Erode3x3Parallel(nullptr, 1, LumaOf(source), LumaOf(*image)) == GlimoraStatus::kSuccess
+             ? image
+             : nullptr;
 }
 
 const ImageDesc* ResizeInto(ImageDesc* image, ConstPlane<uint8_t> source) {
@@ -115,40 +117,41 @@ bool MaskPreparation::MarkBand(Size frame) {
 
 GlimoraEffect::GlimoraEffect() : pool_(ThreadPool_Create(kDefaultMemoryHandle, kEffectWorkers)) {}
 
-Status GlimoraEffect::SetOption(int32_t /*value*/) { return kUnsupported; }
+GlimoraStatus GlimoraEffect::SetOption(int32_t /*value*/) { return GlimoraStatus::kNotSupported; }
 
-Status GlimoraEffect::SetFaces(const FaceRect* /*faces*/, int32_t /*count*/) {
-  return kUnsupported;
+GlimoraStatus GlimoraEffect::SetFaces(const FaceRect* /*faces*/, int32_t /*count*/) {
+  return GlimoraStatus::kNotSupported;
 }
 
-Status GlimoraEffect::Process(const ImageDesc* /*source*/, const ImageDesc* /*mask*/,
-                              ImageDesc* /*destination*/) {
-  return kUnsupported;
+GlimoraStatus GlimoraEffect::Process(const ImageDesc* /*source*/, const ImageDesc* /*mask*/,
+                                     ImageDesc* /*destination*/) {
+  return GlimoraStatus::kNotSupported;
 }
 
-Status GlimoraEffect::ProcessStep(const ImageDesc* /*source*/, const ImageDesc* /*mask*/,
-                                  int32_t /*step*/, ImageDesc* /*temporary*/,
-                                  ImageDesc* /*destination*/) {
-  return kUnsupported;
+GlimoraStatus GlimoraEffect::ProcessStep(const ImageDesc* /*source*/, const ImageDesc* /*mask*/,
+                                         int32_t /*step*/, ImageDesc* /*temporary*/,
+                                         ImageDesc* /*destination*/) {
+  return GlimoraStatus::kNotSupported;
 }
 
-Status GlimoraEffect::SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) {
-  if (!CanPrepareMask(image, mask)) return kBadArgument;
+GlimoraStatus GlimoraEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                     int32_t threshold) {
+  if (!CanPrepareMask(image, mask)) return GlimoraStatus::kBadInput;
 
   threshold_ = threshold;
   MaskPreparation& steps = maskPreparation_;
   currentMask_ = steps.Scale(steps.ErodeTwice(steps.Binarise(mask, threshold)), SizeOf(*image));
-  if (currentMask_ != nullptr && steps.MarkBand(SizeOf(*image))) return kOk;
+  if (currentMask_ != nullptr && steps.MarkBand(SizeOf(*image))) return GlimoraStatus::kSuccess;
   currentMask_ = nullptr;
-  return kNoMemory;
+  return GlimoraStatus::kOutOfMemory;
 }
 
-Status GlimoraEffect::SetDepth(const ImageDesc* image, const ImageDesc* depth) {
-  if (!CanPrepareMask(image, depth) || depth->format != FMT_GRAY) return kBadArgument;
+GlimoraStatus GlimoraEffect::SetDepth(const ImageDesc* image, const ImageDesc* depth) {
+  if (!CanPrepareMask(image, depth) || depth->format != FMT_GRAY) return GlimoraStatus::kBadInput;
   if (ResizeInto(Acquired(depthImage_, SizeOf(*image), FMT_GRAY), LumaOf(*depth)) != nullptr)
-    return kOk;
+    return GlimoraStatus::kSuccess;
   GlimoraImageFree(&depthImage_);
-  return kNoMemory;
+  return GlimoraStatus::kOutOfMemory;
 }
 
 void GlimoraEffect::ThresholdPlane(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
@@ -159,19 +162,23 @@ void GlimoraEffect::ThresholdPlane(ConstPlane<uint8_t> source, Plane<uint8_t> de
   });
 }
 
-Status GlimoraEffect::SmoothBorderBand(ImageDesc* image, ImageDesc* scratch, const ImageDesc* band,
-                                       int radius) {
-  if (!HasPixels(image) || !HasPixels(scratch) || !HasPixels(band)) return kBadArgument;
-  if (!IsTwoPlaneYuv(image->format) && !IsPackedRgb(image->format)) return kUnsupported;
-  if (!HaveSameShape(*image, *scratch) || SizeOf(*band) != SizeOf(*image)) return kBadArgument;
+GlimoraStatus GlimoraEffect::SmoothBorderBand(ImageDesc* image, ImageDesc* scratch,
+                                              const ImageDesc* band, int radius) {
+  if (!HasPixels(image) || !HasPixels(scratch) || !HasPixels(band)) return GlimoraStatus::kBadInput;
+  if (!IsTwoPlaneYuv(image->format) && !IsPackedRgb(image->format))
+    return GlimoraStatus::kNotSupported;
+  if (!HaveSameShape(*image, *scratch) || SizeOf(*band) != SizeOf(*image))
+    return GlimoraStatus::kBadInput;
 
   if (IsPackedRgb(image->format)) {
     CopyPlane(ColoursOf(*image), ColoursOf(*scratch));
     GlimoraSmoothBand3x3(ColoursOf(*scratch), LumaOf(*band), ColoursOf(*image));
-    return kOk;
+    return GlimoraStatus::kSuccess;
   }
-  const Status status = BoxFilterParallel(pool_.get(), LumaOf(*image), LumaOf(*scratch), radius);
-  if (status == kOk) TakeInsideBand(LumaOf(*scratch), LumaOf(*band), LumaOf(*image));
+  const GlimoraStatus status =
+      BoxFilterParallel(pool_.get(), LumaOf(*image), LumaOf(*scratch), radius);
+  if (status == GlimoraStatus::kSuccess)
+    TakeInsideBand(LumaOf(*scratch), LumaOf(*band), LumaOf(*image));
   return status;
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "common/image_desc.h"
-#include "common/status.h"
 #include "common/thread_pool.h"
 #include "effects/glimora.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
@@ -59,32 +59,32 @@ class GlimoraEffect {
   // thread alone.
   bool HasPool() const { return pool_ != nullptr; }
 
-  // An effect answers kUnsupported to those of these that it does not replace. Each also takes a
+  // An effect answers kNotSupported to those of these that it does not replace. Each also takes a
   // parameter block, of its own type `Param`, through a SetParam that the handle calls.
-  [[nodiscard]] virtual Status SetOption(int32_t value);
-  [[nodiscard]] virtual Status SetFaces(const FaceRect* faces, int32_t count);
-  [[nodiscard]] virtual Status Process(const ImageDesc* source, const ImageDesc* mask,
-                                       ImageDesc* destination);
-  [[nodiscard]] virtual Status ProcessStep(const ImageDesc* source, const ImageDesc* mask,
-                                           int32_t step, ImageDesc* temporary,
-                                           ImageDesc* destination);
+  [[nodiscard]] virtual GlimoraStatus SetOption(int32_t value);
+  [[nodiscard]] virtual GlimoraStatus SetFaces(const FaceRect* faces, int32_t count);
+  [[nodiscard]] virtual GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                                              ImageDesc* destination);
+  [[nodiscard]] virtual GlimoraStatus ProcessStep(const ImageDesc* source, const ImageDesc* mask,
+                                                  int32_t step, ImageDesc* temporary,
+                                                  ImageDesc* destination);
 
   // Binarises the mask, erodes it twice and brings it to the image's size, as `currentMask_`. The
   // ring that the second erosion removed becomes the band. A failure leaves no prepared mask.
-  [[nodiscard]] virtual Status SetMask(const ImageDesc* image, const ImageDesc* mask,
-                                       int32_t threshold);
+  [[nodiscard]] virtual GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                              int32_t threshold);
 
-  // Brings a FMT_GRAY depth plane to the image's size, as `depthImage_`. kNoMemory leaves none.
-  [[nodiscard]] virtual Status SetDepth(const ImageDesc* image, const ImageDesc* depth);
+  // Brings a FMT_GRAY depth plane to the image's size, as `depthImage_`. kOutOfMemory leaves none.
+  [[nodiscard]] virtual GlimoraStatus SetDepth(const ImageDesc* image, const ImageDesc* depth);
 
   // 255 where the source lies above the threshold, else 0, over the destination's size.
   static void ThresholdPlane(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
                              int32_t threshold);
 
   // Blurs `image` where `band` is not 0: the luma of a two-plane frame by a box of `radius`, packed
-  // RGB by a 3 x 3 kernel. kBadArgument unless `scratch` is like `image` and `band` has its size.
-  [[nodiscard]] Status SmoothBorderBand(ImageDesc* image, ImageDesc* scratch, const ImageDesc* band,
-                                        int radius);
+  // RGB by a 3 x 3 kernel. kBadInput unless `scratch` is like `image` and `band` has its size.
+  [[nodiscard]] GlimoraStatus SmoothBorderBand(ImageDesc* image, ImageDesc* scratch,
+                                               const ImageDesc* band, int radius);
 
  protected:
   OwnedPool pool_;

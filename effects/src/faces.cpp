@@ -20,23 +20,24 @@ float CoefficientOf(float semiAxis) {
 
 }  // namespace
 
-Status CopyFaces(const FaceRect* faces, int32_t count, HeapBuffer<FaceRect>& copy) {
+GlimoraStatus CopyFaces(const FaceRect* faces, int32_t count, HeapBuffer<FaceRect>& copy) {
   if (faces == nullptr || count < 1) {
     copy = {};
-    return kOk;
+    return GlimoraStatus::kSuccess;
   }
   if (copy.size() != count) copy = HeapBuffer<FaceRect>::Allocate(count);
-  if (!copy) return kNoMemory;
+  if (!copy) return GlimoraStatus::kOutOfMemory;
 
   std::transform(faces, faces + count, copy.data(), [](FaceRect face) {
     if (!(face.weight > kNegligibleWeight)) face.weight = 1;
     return face;
   });
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
-Status GlimoraFaceEllipses(std::span<const FaceRect> faces, std::span<FaceEllipse> ellipses) {
-  if (faces.empty() || ellipses.size() < faces.size()) return kBadArgument;
+GlimoraStatus GlimoraFaceEllipses(std::span<const FaceRect> faces,
+                                  std::span<FaceEllipse> ellipses) {
+  if (faces.empty() || ellipses.size() < faces.size()) return GlimoraStatus::kBadInput;
 
   const bool sideways = IsTurnedSideways(faces.front().code);
   std::transform(faces.begin(), faces.end(), ellipses.begin(), [=](const FaceRect& face) {
@@ -44,13 +45,14 @@ Status GlimoraFaceEllipses(std::span<const FaceRect> faces, std::span<FaceEllips
     return FaceEllipse{rect.centre(), (sideways ? kHeadHeight : kHeadWidth) * (rect.width() / 2),
                        (sideways ? kHeadWidth : kHeadHeight) * (rect.height() / 2)};
   });
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
 KernelFaces KernelFacesOf(std::span<const FaceRect> faces) {
   KernelFaces result = {.count = std::min(static_cast<int>(faces.size()), kMaxKernelFaces)};
   std::array<FaceEllipse, kMaxKernelFaces> ellipses;
-  if (!result.HasEllipses() || GlimoraFaceEllipses(faces.first(result.count), ellipses) != kOk) {
+  if (!result.HasEllipses() ||
+      GlimoraFaceEllipses(faces.first(result.count), ellipses) != GlimoraStatus::kSuccess) {
     return result;
   }
   for (int i = 0; i < result.count; ++i) {

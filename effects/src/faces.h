@@ -6,14 +6,15 @@
 #include <span>
 
 #include "common/memory.h"
-#include "common/status.h"
 #include "effects/glimora.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
 // Replaces `copy` by the faces, with negligible weights as 1. Null or a count below 1 leaves none,
-// and so does kNoMemory.
-[[nodiscard]] Status CopyFaces(const FaceRect* faces, int32_t count, HeapBuffer<FaceRect>& copy);
+// and so does kOutOfMemory.
+[[nodiscard]] GlimoraStatus CopyFaces(const FaceRect* faces, int32_t count,
+                                      HeapBuffer<FaceRect>& copy);
 
 // The kernels have room for this many.
 inline constexpr int kMaxKernelFaces = 4;
@@ -25,9 +26,9 @@ struct FaceEllipse {
 };
 
 // The ellipse that covers each face's head. The first face's code says for all whether they are
-// upright. kBadArgument without faces, or without room for as many ellipses.
-[[nodiscard]] Status GlimoraFaceEllipses(std::span<const FaceRect> faces,
-                                         std::span<FaceEllipse> ellipses);
+// upright. kBadInput without faces, or without room for as many ellipses.
+[[nodiscard]] GlimoraStatus GlimoraFaceEllipses(std::span<const FaceRect> faces,
+                                                std::span<FaceEllipse> ellipses);
 
 // Faces as kernels/face_ellipses.cl takes them.
 struct KernelFaces {

@@ -23,7 +23,8 @@ class Fill {
     const FillSegment first = FillRun(seed, 1);
     Push(first);
     Push({first.left, first.right, first.y, -1});
-    while (pending_ > 0 && result_.status == kOk) SearchBeside(segments_[--pending_]);
+    while (pending_ > 0 && result_.status == GlimoraStatus::kSuccess)
+      SearchBeside(segments_[--pending_]);
     return result_;
   }
 
@@ -62,7 +63,7 @@ class Fill {
     if (pending_ < segments_.size() || Grow()) {
       segments_[pending_++] = segment;
     } else {
-      result_.status = kNoMemory;
+      result_.status = GlimoraStatus::kOutOfMemory;
     }
   }
 
@@ -87,7 +88,8 @@ class Fill {
 
 FillResult GlimoraFloodFill(Plane<uint8_t> plane, Point seed, uint8_t value,
                             Buffer<FillSegment>& segments, Connectivity connectivity) {
-  if (!plane.size().Contains(seed) || plane(seed.x, seed.y) == value) return {kBadArgument, 0, {}};
+  if (!plane.size().Contains(seed) || plane(seed.x, seed.y) == value)
+    return {GlimoraStatus::kBadInput, 0, {}};
   return Fill(plane, plane(seed.x, seed.y), value, segments, connectivity).From(seed);
 }
 

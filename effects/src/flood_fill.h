@@ -6,7 +6,7 @@
 #include "common/geometry.h"
 #include "common/memory.h"
 #include "common/plane.h"
-#include "common/status.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
@@ -22,14 +22,14 @@ struct FillSegment {
 };
 
 struct [[nodiscard]] FillResult {
-  Status status = kOk;
+  GlimoraStatus status = GlimoraStatus::kSuccess;
   int64_t area = 0;
   Rect bounds;  // All four edges belong to it.
 };
 
 // Gives `value` to the region of equal pixels that holds the seed. `segments` is scratch of any
-// size; it grows as needed, and serves the next fill too. kBadArgument for a seed that lies outside
-// or has that value already; kNoMemory leaves the region partly filled.
+// size; it grows as needed, and serves the next fill too. kBadInput for a seed that lies outside
+// or has that value already; kOutOfMemory leaves the region partly filled.
 FillResult GlimoraFloodFill(Plane<uint8_t> plane, Point seed, uint8_t value,
                             Buffer<FillSegment>& segments, Connectivity connectivity);
 

@@ -19,22 +19,22 @@ constexpr LuvoVersion kGlimoraVersion = {
     2, 1, 120211001, 46, "Tovani_Glimora_2.1.120211001.46", "04/03/2019", kVersionNotice};
 
 // The search for a device is made once. What it leaves after a failure is kept as it is.
-Status EnsureEnvironment(GlimoraHandle& handle) {
-  if (handle.clEnv) return kOk;
+GlimoraStatus EnsureEnvironment(GlimoraHandle& handle) {
+  if (handle.clEnv) return GlimoraStatus::kSuccess;
   handle.clEnv = MakeOwned<GlimoraClEnvironment, HeapMemory>();
-  return handle.clEnv ? handle.clEnv->Create() : kNoMemory;
+  return handle.clEnv ? handle.clEnv->Create() : GlimoraStatus::kOutOfMemory;
 }
 
 template <typename Effect>
-Status Select(GlimoraHandle& handle) {
+GlimoraStatus Select(GlimoraHandle& handle) {
   constexpr bool kUsesOpenCl = std::derived_from<Effect, GlimoraClEffect>;
-  Status status = kUsesOpenCl ? EnsureEnvironment(handle) : kOk;
-  if (status != kOk) return status;
+  GlimoraStatus status = kUsesOpenCl ? EnsureEnvironment(handle) : GlimoraStatus::kSuccess;
+  if (status != GlimoraStatus::kSuccess) return status;
 
   HeapOwned<Effect> effect = MakeOwned<Effect, HeapMemory>();
-  if (!effect) return kNoMemory;
+  if (!effect) return GlimoraStatus::kOutOfMemory;
   if constexpr (kUsesOpenCl) status = effect->Init(handle.clEnv.get());
-  if (status == kNoMemory) return status;
+  if (status == GlimoraStatus::kOutOfMemory) return status;
 
   handle.effect = std::move(effect);
   handle.setParam = [](GlimoraEffect& selected, const void* block) {
@@ -44,9 +44,9 @@ Status Select(GlimoraHandle& handle) {
 }
 
 template <typename Call>
-Status WithEffect(GlimoraHandle* handle, Call call) {
-  if (handle == nullptr) return kBadArgument;
-  return handle->effect ? call(*handle->effect) : kNoData;
+GlimoraStatus WithEffect(GlimoraHandle* handle, Call call) {
+  if (handle == nullptr) return GlimoraStatus::kBadInput;
+  return handle->effect ? call(*handle->effect) : GlimoraStatus::kNoEffect;
 }
 
 }  // namespace
@@ -61,9 +61,9 @@ void GLIMORA_GetVersion(LuvoVersion* out) {
   if (out != nullptr) *out = kGlimoraVersion;
 }
 
-Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode) {
-  if (handle == nullptr) return kBadArgument;
-  if (std::exchange(handle->mode, mode) == mode && handle->effect) return kOk;
+GlimoraStatus GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode) {
+  if (handle == nullptr) return GlimoraStatus::kBadInput;
+  if (std::exchange(handle->mode, mode) == mode && handle->effect) return GlimoraStatus::kSuccess;
 
   handle->effect.reset();
   switch (mode) {
@@ -88,32 +88,34 @@ Status GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode) {
     case GLIMORA_EFFECT_LIVE_SPIN:
       return Select<GlimoraLiveSpinEffect>(*handle);
     default:
-      return kUnsupported;
+      return GlimoraStatus::kNotSupported;
   }
 }
 
-Status GLIMORA_SetParam(GlimoraHandle* handle, const void* block) {
+GlimoraStatus GLIMORA_SetParam(GlimoraHandle* handle, const void* block) {
   return WithEffect(handle, [&](GlimoraEffect& effect) {
-    if (block == nullptr) return kBadArgument;
+    if (block == nullptr) return GlimoraStatus::kBadInput;
     handle->setParam(effect, block);
-    return kOk;
+    return GlimoraStatus::kSuccess;
   });
 }
 
-Status GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count) {
+GlimoraStatus GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count) {
   return WithEffect(handle, [&](GlimoraEffect& effect) {
-    return effect.SetFaces(faces, count) == kNoMemory ? kNoMemory : kOk;
+    return effect.SetFaces(faces, count) == GlimoraStatus::kOutOfMemory
+               ? GlimoraStatus::kOutOfMemory
+               : GlimoraStatus::kSuccess;
   });
 }
 
-Status GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image, const ImageDesc* mask,
-                       int32_t threshold) {
+GlimoraStatus GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image, const ImageDesc* mask,
+                              int32_t threshold) {
   return WithEffect(handle,
                     [&](GlimoraEffect& effect) { return effect.SetMask(image, mask, threshold); });
 }
 
-Status GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source, const ImageDesc* mask,
-                       ImageDesc* destination) {
+GlimoraStatus GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source, const ImageDesc* mask,
+                              ImageDesc* destination) {
   return WithEffect(
       handle, [&](GlimoraEffect& effect) { return effect.Process(source, mask, destination); });
 }

@@ -49,38 +49,40 @@ std::optional<BlockLayout> BlockLayoutOf(Size even, uint32_t format) {
 
 }  // namespace
 
-Status GlimoraImageAlloc(Size size, uint32_t format, ImageDesc* image) {
-  if (image == nullptr || size.width < 1 || size.height < 1) return kBadArgument;
+GlimoraStatus GlimoraImageAlloc(Size size, uint32_t format, ImageDesc* image) {
+  if (image == nullptr || size.width < 1 || size.height < 1) return GlimoraStatus::kBadInput;
   const Size even = {RoundDownToMultiple(size.width, 2), RoundDownToMultiple(size.height, 2)};
   const std::optional<BlockLayout> layout = BlockLayoutOf(even, format);
-  if (!layout) return kUnsupported;
+  if (!layout) return GlimoraStatus::kNotSupported;
 
   image->plane[0] = nullptr;
-  if (even.area() > kMaxBlockBytes) return kNoMemory;
+  if (even.area() > kMaxBlockBytes) return GlimoraStatus::kOutOfMemory;
   const int64_t firstBytes = layout->first.pitch * layout->first.rows;
   const int64_t chromaBytes = layout->chroma.pitch * layout->chroma.rows;
   auto* block = static_cast<uint8_t*>(
       PlatformMemory::Allocate(firstBytes + layout->chromaPlanes * chromaBytes));
-  if (block == nullptr) return kNoMemory;
+  if (block == nullptr) return GlimoraStatus::kOutOfMemory;
 
   *image = {format, even.width, even.height, {block}, {static_cast<int32_t>(layout->first.pitch)}};
   for (int i = 0; i < layout->chromaPlanes; ++i) {
     image->plane[1 + i] = block + firstBytes + i * chromaBytes;
     image->pitch[1 + i] = static_cast<int32_t>(layout->chroma.pitch);
   }
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
 void GlimoraImageFree(ImageDesc* image) {
   if (image != nullptr) PlatformMemory::Free(std::exchange(image->plane[0], nullptr));
 }
 
-Status GlimoraImageCopy(ImageDesc* destination, const ImageDesc* source) {
-  if (!HasPixels(destination) || !HasPixels(source)) return kBadArgument;
+GlimoraStatus GlimoraImageCopy(ImageDesc* destination, const ImageDesc* source) {
+  if (!HasPixels(destination) || !HasPixels(source)) return GlimoraStatus::kBadInput;
   const uint32_t format = source->format;
-  if (destination->format != format || SizeOf(*destination) != SizeOf(*source)) return kBadArgument;
-  if (format != FMT_GRAY && !IsPackedRgb(format) && !IsTwoPlaneYuv(format)) return kUnsupported;
-  if (!IsWellFormed(*destination) || !IsWellFormed(*source)) return kBadArgument;
+  if (destination->format != format || SizeOf(*destination) != SizeOf(*source))
+    return GlimoraStatus::kBadInput;
+  if (format != FMT_GRAY && !IsPackedRgb(format) && !IsTwoPlaneYuv(format))
+    return GlimoraStatus::kNotSupported;
+  if (!IsWellFormed(*destination) || !IsWellFormed(*source)) return GlimoraStatus::kBadInput;
 
   for (int i = 0; i < LayoutOf(format).planeCount; ++i) {
     const Size bytes = {std::min(source->pitch[i], destination->pitch[i]),
@@ -88,7 +90,7 @@ Status GlimoraImageCopy(ImageDesc* destination, const ImageDesc* source) {
     CopyPlane<uint8_t>({source->plane[i], bytes, source->pitch[i]},
                        {destination->plane[i], bytes, destination->pitch[i]});
   }
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
 bool AcquireImage(OwnedImage& image, Size size, uint32_t format) {
@@ -98,7 +100,7 @@ bool AcquireImage(OwnedImage& image, Size size, uint32_t format) {
 
   // The allocator rounds down, so it is asked for one more each way. The image uses what it needs.
   const Size room = {SaturateToInt(size.width + 1LL), SaturateToInt(size.height + 1LL)};
-  if (GlimoraImageAlloc(room, format, &image) != kOk) return false;
+  if (GlimoraImageAlloc(room, format, &image) != GlimoraStatus::kSuccess) return false;
   image.width = size.width;
   image.height = size.height;
   return true;

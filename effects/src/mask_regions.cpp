@@ -39,24 +39,24 @@ class RegionEditor {
     if (region.area > 0) Fill(region.seed, kBackground);
   }
 
-  [[nodiscard]] Status KeepMarked() {
+  [[nodiscard]] GlimoraStatus KeepMarked() {
     return Finish([](uint8_t value) { return value == kMarked ? kSubject : value; });
   }
 
-  [[nodiscard]] Status KeepOnlyMarked() {
+  [[nodiscard]] GlimoraStatus KeepOnlyMarked() {
     return Finish([](uint8_t value) { return value == kMarked ? kSubject : kBackground; });
   }
 
  private:
   int64_t Fill(Point seed, uint8_t value) {
-    if (status_ != kOk) return 0;
+    if (status_ != GlimoraStatus::kSuccess) return 0;
     const FillResult result = GlimoraFloodFill(mask_, seed, value, segments_, connectivity_);
     status_ = result.status;
     return result.area;
   }
 
   template <typename Rule>
-  Status Finish(Rule rule) {
+  GlimoraStatus Finish(Rule rule) {
     for (int y = 0; y < mask_.height(); ++y) {
       std::ranges::transform(mask_.RowSpan(y), mask_.Row(y), rule);
     }
@@ -66,13 +66,13 @@ class RegionEditor {
   const Plane<uint8_t> mask_;
   const Connectivity connectivity_;
   Buffer<FillSegment> segments_;
-  Status status_ = kOk;
+  GlimoraStatus status_ = GlimoraStatus::kSuccess;
 };
 
 }  // namespace
 
-Status GlimoraRemoveSmallRegions(Plane<uint8_t> mask, Point centre, int halfSide, int64_t areaLimit,
-                                 Connectivity connectivity) {
+GlimoraStatus GlimoraRemoveSmallRegions(Plane<uint8_t> mask, Point centre, int halfSide,
+                                        int64_t areaLimit, Connectivity connectivity) {
   RegionEditor editor(mask, connectivity);
   editor.ForEachSeed([&](Point seed) {
     const int64_t fromCentre =
@@ -84,8 +84,8 @@ Status GlimoraRemoveSmallRegions(Plane<uint8_t> mask, Point centre, int halfSide
   return editor.KeepMarked();
 }
 
-Status GlimoraKeepMainRegion(Plane<uint8_t> mask, Point centre, int64_t areaLimit,
-                             Connectivity connectivity) {
+GlimoraStatus GlimoraKeepMainRegion(Plane<uint8_t> mask, Point centre, int64_t areaLimit,
+                                    Connectivity connectivity) {
   RegionEditor editor(mask, connectivity);
   Region kept;
   if (mask.size().Contains(centre) && mask(centre.x, centre.y) == kSubject) {

@@ -2,16 +2,18 @@
 
 namespace luvolens {
 
-Status GlimoraMaskedEffect::CheckInputs(const ImageDesc* source, const ImageDesc* mask,
-                                        const ImageDesc* destination) const {
-  if (mask == nullptr) return kBadArgument;
-  if (const Status status = CheckFrames(source, destination); status != kOk) return status;
+GlimoraStatus GlimoraMaskedEffect::CheckInputs(const ImageDesc* source, const ImageDesc* mask,
+                                               const ImageDesc* destination) const {
+  if (mask == nullptr) return GlimoraStatus::kBadInput;
+  if (const GlimoraStatus status = CheckFrames(source, destination);
+      status != GlimoraStatus::kSuccess)
+    return status;
   const bool prepared = currentMask_ != nullptr && SizeOf(*currentMask_) == SizeOf(*source);
-  return prepared ? kOk : kBadArgument;
+  return prepared ? GlimoraStatus::kSuccess : GlimoraStatus::kBadInput;
 }
 
-Status GlimoraMaskedEffect::FinishPreparation(Status status) {
-  if (status != kOk) currentMask_ = nullptr;
+GlimoraStatus GlimoraMaskedEffect::FinishPreparation(GlimoraStatus status) {
+  if (status != GlimoraStatus::kSuccess) currentMask_ = nullptr;
   return status;
 }
 

@@ -11,19 +11,19 @@ class GlimoraMaskedEffect : public GlimoraClEffect {
  protected:
   using GlimoraClEffect::GlimoraClEffect;
 
-  // As CheckFrames, and kBadArgument without a mask or without a preparation for this size.
-  [[nodiscard]] Status CheckInputs(const ImageDesc* source, const ImageDesc* mask,
-                                   const ImageDesc* destination) const;
+  // As CheckFrames, and kBadInput without a mask or without a preparation for this size.
+  [[nodiscard]] GlimoraStatus CheckInputs(const ImageDesc* source, const ImageDesc* mask,
+                                          const ImageDesc* destination) const;
 
   // Ends a preparation with its result. After a failure the effect counts as unprepared.
-  [[nodiscard]] Status FinishPreparation(Status status);
+  [[nodiscard]] GlimoraStatus FinishPreparation(GlimoraStatus status);
 
   // A run on checked frames that leaves the plain frame when it fails.
   template <typename Launch>
-  [[nodiscard]] Status RunOrCopy(const ImageDesc& source, ImageDesc& destination,
-                                 Launch launch) const {
-    const Status status = Run(&source, &destination, launch);
-    if (status != kOk) ImageDesc_CopyFrameRows(source, destination);
+  [[nodiscard]] GlimoraStatus RunOrCopy(const ImageDesc& source, ImageDesc& destination,
+                                        Launch launch) const {
+    const GlimoraStatus status = Run(&source, &destination, launch);
+    if (status != GlimoraStatus::kSuccess) ImageDesc_CopyFrameRows(source, destination);
     return status;
   }
 };

@@ -32,9 +32,9 @@ float InnerRadiusFor(Size frame) {
 
 void GlimoraMaskedSpinEffect::SetParam(const Param& param) { param_ = NormalisedSpinParam(param); }
 
-Status GlimoraMaskedSpinEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
-                                        int32_t threshold) {
-  if (!CanPrepareMask(image, mask)) return kBadArgument;
+GlimoraStatus GlimoraMaskedSpinEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                               int32_t threshold) {
+  if (!CanPrepareMask(image, mask)) return GlimoraStatus::kBadInput;
   const Size frame = SizeOf(*image);
   innerRadius_ = InnerRadiusFor(frame);
 
@@ -42,7 +42,7 @@ Status GlimoraMaskedSpinEffect::SetMask(const ImageDesc* image, const ImageDesc*
   threshold_ = threshold;
   const ImageDesc* binary = maskPreparation_.Binarise(mask, threshold);
   return FinishPreparation(graded && binary != nullptr ? PrepareSubject(*binary, frame)
-                                                       : kNoMemory);
+                                                       : GlimoraStatus::kOutOfMemory);
 }
 
 MaskedSpinArguments GlimoraMaskedSpinEffect::KernelArguments(Size frame) const {
@@ -60,14 +60,16 @@ MaskedSpinArguments GlimoraMaskedSpinEffect::KernelArguments(Size frame) const {
 GlimoraLiveSpinEffect::GlimoraLiveSpinEffect()
     : GlimoraMaskedSpinEffect(kLiveSpinProgram, LiveSpinArguments::kKernelName) {}
 
-Status GlimoraLiveSpinEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
+GlimoraStatus GlimoraLiveSpinEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
   currentMask_ = maskPreparation_.Scale(&mask, frame);
-  return currentMask_ != nullptr ? kOk : kNoMemory;
+  return currentMask_ != nullptr ? GlimoraStatus::kSuccess : GlimoraStatus::kOutOfMemory;
 }
 
-Status GlimoraLiveSpinEffect::Process(const ImageDesc* source, const ImageDesc* mask,
-                                      ImageDesc* destination) {
-  if (const Status status = CheckInputs(source, mask, destination); status != kOk) return status;
+GlimoraStatus GlimoraLiveSpinEffect::Process(const ImageDesc* source, const ImageDesc* mask,
+                                             ImageDesc* destination) {
+  if (const GlimoraStatus status = CheckInputs(source, mask, destination);
+      status != GlimoraStatus::kSuccess)
+    return status;
 
   return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
     const DevicePlane subject = run.Upload(LumaOf(*currentMask_));
@@ -82,19 +84,21 @@ GlimoraSpinBlurWithBufferEffect::GlimoraSpinBlurWithBufferEffect()
     : GlimoraMaskedSpinEffect(kSpinBlurWithBufferProgram,
                               SpinBlurWithBufferArguments::kKernelName) {}
 
-Status GlimoraSpinBlurWithBufferEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
+GlimoraStatus GlimoraSpinBlurWithBufferEffect::PrepareSubject(const ImageDesc& mask, Size frame) {
   currentMask_ = maskPreparation_.Scale(maskPreparation_.ErodeTwice(&mask), frame);
-  return currentMask_ != nullptr ? UpdateDistanceImage(*currentMask_, distanceImage_) : kNoMemory;
+  return currentMask_ != nullptr ? UpdateDistanceImage(*currentMask_, distanceImage_)
+                                 : GlimoraStatus::kOutOfMemory;
 }
 
-Status GlimoraSpinBlurWithBufferEffect::Process(const ImageDesc* source, const ImageDesc* mask,
-                                                ImageDesc* destination) {
-  const Status status = CheckInputs(source, mask, destination);
-  if (status == kUnsupported && IsPackedRgb(source->format) && IsWellFormed(*source) &&
-      IsWellFormed(*destination)) {
+GlimoraStatus GlimoraSpinBlurWithBufferEffect::Process(const ImageDesc* source,
+                                                       const ImageDesc* mask,
+                                                       ImageDesc* destination) {
+  const GlimoraStatus status = CheckInputs(source, mask, destination);
+  if (status == GlimoraStatus::kNotSupported && IsPackedRgb(source->format) &&
+      IsWellFormed(*source) && IsWellFormed(*destination)) {
     static_cast<void>(GlimoraImageCopy(destination, source));  // The call has failed already.
   }
-  if (status != kOk) return status;
+  if (status != GlimoraStatus::kSuccess) return status;
 
   const auto launch = [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
     const DevicePlane subject = run.Upload(LumaOf(*currentMask_));

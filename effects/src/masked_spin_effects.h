@@ -56,7 +56,7 @@ class GlimoraMaskedSpinEffect : public GlimoraMaskedEffect {
  public:
   using Param = GlimoraSpinParam;
   void SetParam(const Param& param);
-  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
 
   // All but the buffers and their pitches.
   MaskedSpinArguments KernelArguments(Size frame) const;
@@ -65,7 +65,7 @@ class GlimoraMaskedSpinEffect : public GlimoraMaskedEffect {
   using GlimoraMaskedEffect::GlimoraMaskedEffect;
 
   // Derives `currentMask_` from the binarised mask.
-  [[nodiscard]] virtual Status PrepareSubject(const ImageDesc& mask, Size frame) = 0;
+  [[nodiscard]] virtual GlimoraStatus PrepareSubject(const ImageDesc& mask, Size frame) = 0;
 
   GlimoraSpinParam param_;
   MaskLevels levels_;
@@ -80,10 +80,11 @@ class GlimoraLiveSpinEffect final : public GlimoraMaskedSpinEffect {
  public:
   GlimoraLiveSpinEffect();
 
-  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+  GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                        ImageDesc* destination) override;
 
  private:
-  Status PrepareSubject(const ImageDesc& mask, Size frame) override;
+  GlimoraStatus PrepareSubject(const ImageDesc& mask, Size frame) override;
 };
 
 // Samples the exact arc. The subject is widened by two pixels of the mask, and in a buffer around
@@ -92,11 +93,12 @@ class GlimoraSpinBlurWithBufferEffect final : public GlimoraMaskedSpinEffect {
  public:
   GlimoraSpinBlurWithBufferEffect();
 
-  // A packed RGB frame is kUnsupported, but is copied to the destination.
-  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+  // A packed RGB frame is kNotSupported, but is copied to the destination.
+  GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                        ImageDesc* destination) override;
 
  private:
-  Status PrepareSubject(const ImageDesc& mask, Size frame) override;
+  GlimoraStatus PrepareSubject(const ImageDesc& mask, Size frame) override;
 
   OwnedImage distanceImage_;
 };

@@ -35,26 +35,26 @@ void Erode3x3Rows(ConstPlane<uint8_t> source, Plane<uint8_t> destination, RowRan
 
 }  // namespace
 
-Status Erode3x3Parallel(ThreadPool* pool, int strips, ConstPlane<uint8_t> source,
-                        Plane<uint8_t> destination) {
+GlimoraStatus Erode3x3Parallel(ThreadPool* pool, int strips, ConstPlane<uint8_t> source,
+                               Plane<uint8_t> destination) {
   const auto scratch =
       OwnedPlane<uint8_t>::Allocate({source.width() + 2, std::clamp(strips, 1, kMaxStripes)});
-  if (!scratch) return kNoMemory;
+  if (!scratch) return GlimoraStatus::kOutOfMemory;
 
   RunStripes(pool, {.rows = source.height(), .count = scratch.height()}, [&](Stripe strip) {
     Erode3x3Rows(source, destination, strip.rows, scratch.Row(strip.index));
   });
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
-Status BoxFilterParallel(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination,
-                         int radius) {
+GlimoraStatus BoxFilterParallel(ThreadPool* pool, ConstPlane<uint8_t> source,
+                                Plane<uint8_t> destination, int radius) {
   const auto sums = OwnedPlane<uint32_t>::Allocate(
       {BoxFilterSumCount(source.width(), radius), pool != nullptr ? kBoxFilterStrips : 1});
-  if (!sums) return kNoMemory;
+  if (!sums) return GlimoraStatus::kOutOfMemory;
 
   BoxFilterInStripes(pool, source, destination, radius, sums);
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
 }  // namespace luvolens

@@ -6,17 +6,18 @@
 
 #include "common/box_filter.h"
 #include "common/plane.h"
-#include "common/status.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
 // The minimum of each pixel's 3 x 3 neighbourhood, as far as that lies inside the plane.
-[[nodiscard]] Status Erode3x3Parallel(ThreadPool* pool, int strips, ConstPlane<uint8_t> source,
-                                      Plane<uint8_t> destination);
+[[nodiscard]] GlimoraStatus Erode3x3Parallel(ThreadPool* pool, int strips,
+                                             ConstPlane<uint8_t> source,
+                                             Plane<uint8_t> destination);
 
 // The mean over a square of 2 * radius + 1 pixels a side; common/box_filter.h has its steps.
-[[nodiscard]] Status BoxFilterParallel(ThreadPool* pool, ConstPlane<uint8_t> source,
-                                       Plane<uint8_t> destination, int radius);
+[[nodiscard]] GlimoraStatus BoxFilterParallel(ThreadPool* pool, ConstPlane<uint8_t> source,
+                                              Plane<uint8_t> destination, int radius);
 inline constexpr auto& BoxRowAdd = BoxFilter_AddRow;
 inline constexpr auto& BoxRowUpdate = BoxFilter_SlideRow;
 

@@ -43,8 +43,8 @@ void GlimoraResizeRow(const uint8_t* source, ColumnTaps taps, uint16_t* out, int
 
 }  // namespace
 
-Status GlimoraResizePlane(std::span<uint16_t> scratch, ConstPlane<uint8_t> source,
-                          Plane<uint8_t> destination) {
+GlimoraStatus GlimoraResizePlane(std::span<uint16_t> scratch, ConstPlane<uint8_t> source,
+                                 Plane<uint8_t> destination) {
   if (scratch.data() == nullptr || source.data() == nullptr || destination.data() == nullptr) {
     return kResizeMissingPlane;
   }
@@ -77,7 +77,7 @@ Status GlimoraResizePlane(std::span<uint16_t> scratch, ConstPlane<uint8_t> sourc
       out[x] = (upper[x] * kFullWeight + (lower[x] - upper[x]) * tap.weight) >> (2 * kWeightBits);
     }
   }
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
 bool ResizeOrCopy(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
@@ -86,7 +86,8 @@ bool ResizeOrCopy(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
     return true;
   }
   auto scratch = Buffer<uint16_t>::Allocate(int64_t{kResizeScratchPerColumn} * destination.width());
-  return scratch && GlimoraResizePlane(scratch.span(), source, destination) == kOk;
+  return scratch &&
+         GlimoraResizePlane(scratch.span(), source, destination) == GlimoraStatus::kSuccess;
 }
 
 }  // namespace luvolens

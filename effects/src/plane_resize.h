@@ -5,12 +5,12 @@
 #include <span>
 
 #include "common/plane.h"
-#include "common/status.h"
+#include "effects/status.h"
 
 namespace luvolens {
 
-inline constexpr Status kResizeMissingPlane = -1;
-inline constexpr Status kResizeScratchTooSmall = -2;
+inline constexpr auto kResizeMissingPlane = static_cast<GlimoraStatus>(-1);
+inline constexpr auto kResizeScratchTooSmall = static_cast<GlimoraStatus>(-2);
 
 // For each destination column: ten bytes.
 inline constexpr int kResizeScratchPerColumn = 5;
@@ -19,8 +19,9 @@ inline constexpr int kMaxResizeSourceWidth = 1 << 16;
 
 // Allocates nothing. The source is not empty, no wider than kMaxResizeSourceWidth, and does not
 // overlap the destination.
-[[nodiscard]] Status GlimoraResizePlane(std::span<uint16_t> scratch, ConstPlane<uint8_t> source,
-                                        Plane<uint8_t> destination);
+[[nodiscard]] GlimoraStatus GlimoraResizePlane(std::span<uint16_t> scratch,
+                                               ConstPlane<uint8_t> source,
+                                               Plane<uint8_t> destination);
 
 // The same with scratch of its own, which planes of one size do not need. False when memory runs
 // out.

@@ -18,22 +18,24 @@ GlimoraSpinFilterEffect::GlimoraSpinFilterEffect()
 
 void GlimoraSpinFilterEffect::SetParam(const Param& param) { param_ = NormalisedSpinParam(param); }
 
-Status GlimoraSpinFilterEffect::SetOption(int32_t /*value*/) { return kOk; }
+GlimoraStatus GlimoraSpinFilterEffect::SetOption(int32_t /*value*/) {
+  return GlimoraStatus::kSuccess;
+}
 
-Status GlimoraSpinFilterEffect::SetFaces(const FaceRect* faces, int32_t count) {
+GlimoraStatus GlimoraSpinFilterEffect::SetFaces(const FaceRect* faces, int32_t count) {
   return CopyFaces(faces, count, faces_);
 }
 
-Status GlimoraSpinFilterEffect::SetMask(const ImageDesc* image, const ImageDesc* /*mask*/,
-                                        int32_t /*threshold*/) {
-  if (!HasPixels(image)) return kBadArgument;
+GlimoraStatus GlimoraSpinFilterEffect::SetMask(const ImageDesc* image, const ImageDesc* /*mask*/,
+                                               int32_t /*threshold*/) {
+  if (!HasPixels(image)) return GlimoraStatus::kBadInput;
   const int64_t halfSide = std::min(image->width, image->height) / 2;
   radius_ = halfSide * 3 / 4;
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
-Status GlimoraSpinFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
-                                        ImageDesc* destination) {
+GlimoraStatus GlimoraSpinFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
+                                               ImageDesc* destination) {
   return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
     SpinFilterArguments arguments = KernelArguments(in.size());
     run.Launch(kernel_, PixelPairs(in.size()), WithFrames(arguments, in, out));

@@ -36,11 +36,12 @@ class GlimoraSpinFilterEffect final : public GlimoraClEffect {
 
   using Param = GlimoraSpinParam;
   void SetParam(const Param& param);
-  Status SetOption(int32_t value) override;  // Accepts any value, to no effect.
-  Status SetFaces(const FaceRect* faces, int32_t count) override;
+  GlimoraStatus SetOption(int32_t value) override;  // Accepts any value, to no effect.
+  GlimoraStatus SetFaces(const FaceRect* faces, int32_t count) override;
   // Only sizes the disc for the image.
-  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
-  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+  GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                        ImageDesc* destination) override;
 
   // All but the frames' buffers and pitches.
   SpinFilterArguments KernelArguments(Size frame) const;

@@ -8,15 +8,20 @@
 
 namespace luvolens {
 
-Status GlimoraStreakEffect::Process(const ImageDesc* source, const ImageDesc* mask,
-                                    ImageDesc* destination) {
-  if (source == nullptr || mask == nullptr || !Suits(SizeOf(*source))) return kBadArgument;
-  if (const Status status = CheckImages(source, destination); status != kOk) return status;
-  if (!MaskFits(*source, mask)) return kBadArgument;
+GlimoraStatus GlimoraStreakEffect::Process(const ImageDesc* source, const ImageDesc* mask,
+                                           ImageDesc* destination) {
+  if (source == nullptr || mask == nullptr || !Suits(SizeOf(*source)))
+    return GlimoraStatus::kBadInput;
+  if (const GlimoraStatus status = CheckImages(source, destination);
+      status != GlimoraStatus::kSuccess)
+    return status;
+  if (!MaskFits(*source, mask)) return GlimoraStatus::kBadInput;
   if (currentMask_ != nullptr && !AcquireImage(scratchImage_, SizeOf(*source), source->format))
-    return kNoMemory;
+    return GlimoraStatus::kOutOfMemory;
 
-  if (const Status status = GlimoraImageCopy(destination, source); status != kOk) return status;
+  if (const GlimoraStatus status = GlimoraImageCopy(destination, source);
+      status != GlimoraStatus::kSuccess)
+    return status;
   const MaskedFrame frame = MaskedFrameOf(*source, mask);
   frame.ForEachStrip(pool_.get(), [&](RowRange rows) { FilterRows(frame, *destination, rows); });
   return SoftenBorder(destination, &scratchImage_);

@@ -7,7 +7,8 @@ namespace luvolens {
 
 class GlimoraStreakEffect : public GlimoraCpuEffect {
  public:
-  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) final;
+  GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                        ImageDesc* destination) final;
 
  private:
   // Whether the parameters can be used on a frame of this size.

@@ -32,43 +32,43 @@ void CopyPixel(const ImageDesc& image, Point point, const ImageDesc& subject) {
 
 }  // namespace
 
-Status GlimoraTrailEffect::SetOption(int32_t value) {
+GlimoraStatus GlimoraTrailEffect::SetOption(int32_t value) {
   option_ = value;
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
-Status GlimoraTrailEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
-                                   int32_t threshold) {
-  Status status = GlimoraEffect::SetMask(image, mask, threshold);
-  if (status == kOk) status = BuildMaskDistance();
-  if (status == kNoMemory) {
+GlimoraStatus GlimoraTrailEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                          int32_t threshold) {
+  GlimoraStatus status = GlimoraEffect::SetMask(image, mask, threshold);
+  if (status == GlimoraStatus::kSuccess) status = BuildMaskDistance();
+  if (status == GlimoraStatus::kOutOfMemory) {
     currentMask_ = nullptr;
     GlimoraImageFree(&maskDistanceImage_);
   }
   return status;
 }
 
-Status GlimoraTrailEffect::SetDepth(const ImageDesc* image, const ImageDesc* depth) {
-  if (image == nullptr || !IsWellFormed(*image)) return kBadArgument;
-  Status status = GlimoraEffect::SetDepth(image, depth);
-  if (status == kOk) status = BuildSubjectImage(*image);
-  if (status == kNoMemory) {
+GlimoraStatus GlimoraTrailEffect::SetDepth(const ImageDesc* image, const ImageDesc* depth) {
+  if (image == nullptr || !IsWellFormed(*image)) return GlimoraStatus::kBadInput;
+  GlimoraStatus status = GlimoraEffect::SetDepth(image, depth);
+  if (status == GlimoraStatus::kSuccess) status = BuildSubjectImage(*image);
+  if (status == GlimoraStatus::kOutOfMemory) {
     GlimoraImageFree(&depthImage_);
     GlimoraImageFree(&subjectImage_);
   }
   return status;
 }
 
-Status GlimoraTrailEffect::BuildMaskDistance() {
+GlimoraStatus GlimoraTrailEffect::BuildMaskDistance() {
   return UpdateDistanceImage(*currentMask_, maskDistanceImage_);
 }
 
-Status GlimoraTrailEffect::BuildSubjectImage(const ImageDesc& image) {
+GlimoraStatus GlimoraTrailEffect::BuildSubjectImage(const ImageDesc& image) {
   if (!IsTwoPlaneYuv(image.format) && !IsPackedRgb(image.format)) {
     GlimoraImageFree(&subjectImage_);
-    return kOk;
+    return GlimoraStatus::kSuccess;
   }
-  if (!AcquireImage(subjectImage_, SizeOf(image), image.format)) return kNoMemory;
+  if (!AcquireImage(subjectImage_, SizeOf(image), image.format)) return GlimoraStatus::kOutOfMemory;
 
   PaintBlack(subjectImage_);
   for (int y = 0; y < image.height; ++y) {
@@ -76,16 +76,17 @@ Status GlimoraTrailEffect::BuildSubjectImage(const ImageDesc& image) {
       if (!IsBlank(LumaOf(depthImage_), {x, y})) CopyPixel(image, {x, y}, subjectImage_);
     }
   }
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
-Status GlimoraTrailEffect::CheckStep(const StepImages& images) const {
-  if (const Status status = CheckImages(images.source, images.destination); status != kOk)
+GlimoraStatus GlimoraTrailEffect::CheckStep(const StepImages& images) const {
+  if (const GlimoraStatus status = CheckImages(images.source, images.destination);
+      status != GlimoraStatus::kSuccess)
     return status;
   const bool depthFits = !depthImage_.HasPlanes() || SizeOf(depthImage_) == SizeOf(*images.source);
-  const bool fits = CheckImages(images.temporary, images.destination) == kOk && depthFits &&
-                    MaskFits(*images.source, images.mask);
-  return fits ? kOk : kBadArgument;
+  const bool fits = CheckImages(images.temporary, images.destination) == GlimoraStatus::kSuccess &&
+                    depthFits && MaskFits(*images.source, images.mask);
+  return fits ? GlimoraStatus::kSuccess : GlimoraStatus::kBadInput;
 }
 
 TrailSource GlimoraTrailEffect::SourceOf(const StepImages& images) const {
@@ -93,7 +94,8 @@ TrailSource GlimoraTrailEffect::SourceOf(const StepImages& images) const {
           LumaOf(maskDistanceImage_), option_ != kNearestSampling};
 }
 
-Status GlimoraTrailEffect::DrawAffineStep(const StepImages& images, const AffineMatrix& matrix) {
+GlimoraStatus GlimoraTrailEffect::DrawAffineStep(const StepImages& images,
+                                                 const AffineMatrix& matrix) {
   return DrawStep(images, [&](const TrailSource& source) {
     AffineWarpParallel(pool_.get(), source, matrix, *images.destination);
   });

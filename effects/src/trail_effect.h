@@ -16,11 +16,11 @@ inline constexpr int32_t kNearestSampling = 1;
 
 class GlimoraTrailEffect : public GlimoraCpuEffect {
  public:
-  Status SetOption(int32_t value) override;
-  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
-  // Takes the depth and the subject image that it makes, or with kNoMemory neither: the steps then
-  // follow the mask, as before any depth.
-  Status SetDepth(const ImageDesc* image, const ImageDesc* depth) override;
+  GlimoraStatus SetOption(int32_t value) override;
+  GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  // Takes the depth and the subject image that it makes, or with kOutOfMemory neither: the steps
+  // then follow the mask, as before any depth.
+  GlimoraStatus SetDepth(const ImageDesc* image, const ImageDesc* depth) override;
 
   // The image of the last SetDepth, black along its edges and where the depth is 0. It has no
   // planes when that image was neither two-plane nor packed RGB.
@@ -38,25 +38,26 @@ class GlimoraTrailEffect : public GlimoraCpuEffect {
 
   GlimoraTrailEffect() = default;
 
-  // kOk when DrawStep can work on these.
-  [[nodiscard]] Status CheckStep(const StepImages& images) const;
+  // kSuccess when DrawStep can work on these.
+  [[nodiscard]] GlimoraStatus CheckStep(const StepImages& images) const;
 
   // One step, whose copy is drawn by warp(const TrailSource&). The destination is untouched when
   // the images do not fit.
   template <typename Warp>
-  [[nodiscard]] Status DrawStep(const StepImages& images, Warp warp) {
-    Status status = CheckStep(images);
-    if (status == kOk) status = GlimoraImageCopy(images.destination, images.temporary);
-    if (status != kOk) return status;
+  [[nodiscard]] GlimoraStatus DrawStep(const StepImages& images, Warp warp) {
+    GlimoraStatus status = CheckStep(images);
+    if (status == GlimoraStatus::kSuccess)
+      status = GlimoraImageCopy(images.destination, images.temporary);
+    if (status != GlimoraStatus::kSuccess) return status;
     warp(SourceOf(images));
     return SoftenBorder(images.destination, images.temporary);
   }
 
-  [[nodiscard]] Status DrawAffineStep(const StepImages& images, const AffineMatrix& matrix);
+  [[nodiscard]] GlimoraStatus DrawAffineStep(const StepImages& images, const AffineMatrix& matrix);
 
  private:
-  [[nodiscard]] Status BuildMaskDistance();
-  [[nodiscard]] Status BuildSubjectImage(const ImageDesc& image);
+  [[nodiscard]] GlimoraStatus BuildMaskDistance();
+  [[nodiscard]] GlimoraStatus BuildSubjectImage(const ImageDesc& image);
   TrailSource SourceOf(const StepImages& images) const;
 
   int32_t option_ = 0;

@@ -35,22 +35,23 @@ void GlimoraRotateScaleTrailEffect::SetParam(const Param& param) {
   param_.scale = param_.scale >= kMinScale ? std::min(param_.scale, kMaxScale) : kMinScale;
 }
 
-Status GlimoraRotateScaleTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
-                                                  int32_t step, ImageDesc* temporary,
-                                                  ImageDesc* destination) {
+GlimoraStatus GlimoraRotateScaleTrailEffect::ProcessStep(const ImageDesc* source,
+                                                         const ImageDesc* mask, int32_t step,
+                                                         ImageDesc* temporary,
+                                                         ImageDesc* destination) {
   const StepImages images = {source, mask, temporary, destination};
-  if (!images.AreAllGiven()) return kBadArgument;
-  if (step >= param_.steps) return kNoData;
+  if (!images.AreAllGiven()) return GlimoraStatus::kBadInput;
+  if (step >= param_.steps) return GlimoraStatus::kNoEffect;
   return DrawAffineStep(images, TurnAbout({param_.cx, param_.cy}, TurnAt(step, param_.angle),
                                           Power(1 / param_.scale, step + 1)));
 }
 
 void GlimoraShiftTrailEffect::SetParam(const Param& param) { param_ = param; }
 
-Status GlimoraShiftTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
-                                            int32_t step, ImageDesc* temporary,
-                                            ImageDesc* destination) {
-  if (step >= param_.steps) return kNoData;
+GlimoraStatus GlimoraShiftTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
+                                                   int32_t step, ImageDesc* temporary,
+                                                   ImageDesc* destination) {
+  if (step >= param_.steps) return GlimoraStatus::kNoEffect;
   const float direction = ToRadians(param_.angle);
   const auto distance = static_cast<float>(int64_t{step + 1} * param_.step);
   return DrawAffineStep({source, mask, temporary, destination},
@@ -69,27 +70,27 @@ void GlimoraSpiralTrailEffect::SetParam(const Param& param) {
   spiralTable_ = {};
 }
 
-Status GlimoraSpiralTrailEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
-                                         int32_t threshold) {
-  const Status status = GlimoraTrailEffect::SetMask(image, mask, threshold);
-  if (status == kBadArgument) return status;  // The last preparation stands.
+GlimoraStatus GlimoraSpiralTrailEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                                int32_t threshold) {
+  const GlimoraStatus status = GlimoraTrailEffect::SetMask(image, mask, threshold);
+  if (status == GlimoraStatus::kBadInput) return status;  // The last preparation stands.
   spiralTable_ = {};
-  if (status != kOk || IsPureTurn() || param_.steps < 1) return status;
+  if (status != GlimoraStatus::kSuccess || IsPureTurn() || param_.steps < 1) return status;
   return BuildSpiralTable(MaskedFrameOf(*image, mask));
 }
 
-Status GlimoraSpiralTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
-                                             int32_t step, ImageDesc* temporary,
-                                             ImageDesc* destination) {
+GlimoraStatus GlimoraSpiralTrailEffect::ProcessStep(const ImageDesc* source, const ImageDesc* mask,
+                                                    int32_t step, ImageDesc* temporary,
+                                                    ImageDesc* destination) {
   const StepImages images = {source, mask, temporary, destination};
-  if (!images.AreAllGiven()) return kBadArgument;
-  if (step >= param_.steps) return kNoData;
+  if (!images.AreAllGiven()) return GlimoraStatus::kBadInput;
+  if (step >= param_.steps) return GlimoraStatus::kNoEffect;
 
   const float turn = TurnAt(step, param_.angle);
   if (IsPureTurn()) return DrawAffineStep(images, TurnAbout(spiral_.centre, turn, 1));
   if (!spiralTable_) {
-    const Status status = CheckStep(images);
-    return status == kOk ? kNoData : status;
+    const GlimoraStatus status = CheckStep(images);
+    return status == GlimoraStatus::kSuccess ? GlimoraStatus::kNoEffect : status;
   }
   return DrawStep(images, [&](const TrailSource& from) {
     SpiralWarpParallel(pool_.get(), from, spiral_, spiralTable_, turn, *destination);
@@ -101,11 +102,11 @@ bool GlimoraSpiralTrailEffect::IsPureTurn() const {
   return std::abs(spiral_.strength) < kMinStrength;
 }
 
-Status GlimoraSpiralTrailEffect::BuildSpiralTable(const MaskedFrame& frame) {
+GlimoraStatus GlimoraSpiralTrailEffect::BuildSpiralTable(const MaskedFrame& frame) {
   spiralTable_ = OwnedPlane<SpiralEntry>::Allocate(SizeOf(frame.image));
-  if (!spiralTable_) return kNoMemory;
+  if (!spiralTable_) return GlimoraStatus::kOutOfMemory;
   FillSpiralTable(pool_.get(), frame, spiral_, spiralTable_);
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
 }  // namespace luvolens

@@ -1,4 +1,4 @@
-// The three trails. They differ in the path of the subject. A step beyond the last gives kNoData.
+// The three trails. They differ in the path of the subject. A step beyond the last gives kNoEffect.
 #pragma once
 
 #include "effects/src/trail_effect.h"
@@ -10,8 +10,8 @@ class GlimoraRotateScaleTrailEffect final : public GlimoraTrailEffect {
  public:
   using Param = GlimoraRotateScaleTrailParam;
   void SetParam(const Param& param);
-  Status ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
-                     ImageDesc* temporary, ImageDesc* destination) override;
+  GlimoraStatus ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
+                            ImageDesc* temporary, ImageDesc* destination) override;
 
  private:
   GlimoraRotateScaleTrailParam param_;
@@ -22,26 +22,26 @@ class GlimoraShiftTrailEffect final : public GlimoraTrailEffect {
  public:
   using Param = GlimoraShiftTrailParam;
   void SetParam(const Param& param);
-  Status ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
-                     ImageDesc* temporary, ImageDesc* destination) override;
+  GlimoraStatus ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
+                            ImageDesc* temporary, ImageDesc* destination) override;
 
  private:
   GlimoraShiftTrailParam param_;
 };
 
 // Turns the subject about a centre, and pushes it outward or inward. Unless the strength is 0, each
-// SetParam needs a SetMask after it; a step before that gives kNoData.
+// SetParam needs a SetMask after it; a step before that gives kNoEffect.
 class GlimoraSpiralTrailEffect final : public GlimoraTrailEffect {
  public:
   using Param = GlimoraSpiralTrailParam;
   void SetParam(const Param& param);
-  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
-  Status ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
-                     ImageDesc* temporary, ImageDesc* destination) override;
+  GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  GlimoraStatus ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
+                            ImageDesc* temporary, ImageDesc* destination) override;
 
  private:
   bool IsPureTurn() const;
-  [[nodiscard]] Status BuildSpiralTable(const MaskedFrame& frame);
+  [[nodiscard]] GlimoraStatus BuildSpiralTable(const MaskedFrame& frame);
 
   GlimoraSpiralTrailParam param_;
   Spiral spiral_ = {};

@@ -56,34 +56,37 @@ void GlimoraZoomBlurEffect::SetParam(const Param& param) {
   if (param_.strength == 0) param_.strength = 1;
 }
 
-Status GlimoraZoomBlurEffect::SetFaces(const FaceRect* faces, int32_t count) {
+GlimoraStatus GlimoraZoomBlurEffect::SetFaces(const FaceRect* faces, int32_t count) {
   return CopyFaces(faces, count, faces_);
 }
 
-Status GlimoraZoomBlurEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
-                                      int32_t threshold) {
-  if (!CanPrepareMask(image, mask)) return kBadArgument;
+GlimoraStatus GlimoraZoomBlurEffect::SetMask(const ImageDesc* image, const ImageDesc* mask,
+                                             int32_t threshold) {
+  if (!CanPrepareMask(image, mask)) return GlimoraStatus::kBadInput;
   const Size frame = SizeOf(*image);
   smallFaceAtCentre_ = faces_ && IsSmallFaceAt({param_.cx, param_.cy}, faces_[0].rect(), frame);
 
-  Status status = PrepareMask(frame, *mask, threshold);
-  if (status == kOk) status = UpdateDistanceImage(*currentMask_, distanceImage_);
-  if (status == kOk && faces_) status = GrowSubjectAboutFaces();
-  if (status == kOk) status = PrepareSoftMask();
+  GlimoraStatus status = PrepareMask(frame, *mask, threshold);
+  if (status == GlimoraStatus::kSuccess)
+    status = UpdateDistanceImage(*currentMask_, distanceImage_);
+  if (status == GlimoraStatus::kSuccess && faces_) status = GrowSubjectAboutFaces();
+  if (status == GlimoraStatus::kSuccess) status = PrepareSoftMask();
   return FinishPreparation(status);
 }
 
-Status GlimoraZoomBlurEffect::PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold) {
+GlimoraStatus GlimoraZoomBlurEffect::PrepareMask(Size frame, const ImageDesc& mask,
+                                                 int32_t threshold) {
   threshold_ = threshold;
   const ImageDesc* binary = maskPreparation_.Binarise(&mask, threshold);
-  if (binary == nullptr) return kNoMemory;
+  if (binary == nullptr) return GlimoraStatus::kOutOfMemory;
   // Values other than 0 and 255 can end the clean-up early. The mask still serves.
-  if (RemoveStrayRegions(LumaOf(*binary), frame) == kNoMemory) return kNoMemory;
+  if (RemoveStrayRegions(LumaOf(*binary), frame) == GlimoraStatus::kOutOfMemory)
+    return GlimoraStatus::kOutOfMemory;
   currentMask_ = maskPreparation_.Scale(maskPreparation_.Erode(binary), frame);
-  return currentMask_ != nullptr ? kOk : kNoMemory;
+  return currentMask_ != nullptr ? GlimoraStatus::kSuccess : GlimoraStatus::kOutOfMemory;
 }
 
-Status GlimoraZoomBlurEffect::RemoveStrayRegions(Plane<uint8_t> mask, Size frame) const {
+GlimoraStatus GlimoraZoomBlurEffect::RemoveStrayRegions(Plane<uint8_t> mask, Size frame) const {
   const int shorterSide = std::min(mask.width(), mask.height());
   const int smallSide = std::max(shorterSide / kSmallRegionDivisor, kMinSmallRegionSide);
   const int64_t areaLimit = int64_t{smallSide} * smallSide;
@@ -97,28 +100,30 @@ Status GlimoraZoomBlurEffect::RemoveStrayRegions(Plane<uint8_t> mask, Size frame
                                    Connectivity::kEight);
 }
 
-Status GlimoraZoomBlurEffect::GrowSubjectAboutFaces() {
+GlimoraStatus GlimoraZoomBlurEffect::GrowSubjectAboutFaces() {
   GrowFaceRegions(LumaOf(*currentMask_), LumaOf(distanceImage_), faces_.span(), /*scale=*/1,
                   FaceGrowthFor(SizeOf(*currentMask_), smallFaceAtCentre_));
   return UpdateDistanceImage(*currentMask_, distanceImage_);
 }
 
-Status GlimoraZoomBlurEffect::PrepareSoftMask() {
+GlimoraStatus GlimoraZoomBlurEffect::PrepareSoftMask() {
   const Size frame = SizeOf(*currentMask_);
-  if (!AcquireImage(softMaskImage_, frame, FMT_GRAY)) return kNoMemory;
+  if (!AcquireImage(softMaskImage_, frame, FMT_GRAY)) return GlimoraStatus::kOutOfMemory;
   return BoxFilterParallel(pool_.get(), LumaOf(*currentMask_), LumaOf(softMaskImage_),
                            SoftEdgeRadiusFor(frame));
 }
 
-Status GlimoraZoomBlurEffect::Process(const ImageDesc* source, const ImageDesc* mask,
-                                      ImageDesc* destination) {
-  if (const Status status = CheckInputs(source, mask, destination); status != kOk) return status;
+GlimoraStatus GlimoraZoomBlurEffect::Process(const ImageDesc* source, const ImageDesc* mask,
+                                             ImageDesc* destination) {
+  if (const GlimoraStatus status = CheckInputs(source, mask, destination);
+      status != GlimoraStatus::kSuccess)
+    return status;
 
-  const Status blurred = RunOrCopy(
+  const GlimoraStatus blurred = RunOrCopy(
       *source, *destination,
       [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) { LaunchBlur(run, in, out); });
-  const Status softened = SoftenEdge(LumaOf(*destination));
-  return blurred != kOk ? blurred : softened;
+  const GlimoraStatus softened = SoftenEdge(LumaOf(*destination));
+  return blurred != GlimoraStatus::kSuccess ? blurred : softened;
 }
 
 ZoomBlurArguments GlimoraZoomBlurEffect::KernelArguments(Size frame) const {
@@ -145,11 +150,11 @@ void GlimoraZoomBlurEffect::LaunchBlur(ClRun& run, const DeviceFrame& in,
   run.Launch(kernel_, {in.size()}, WithFrames(arguments, in, out));
 }
 
-Status GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {
-  if (!AcquireImage(scratchImage_, luma.size(), FMT_GRAY)) return kNoMemory;
-  const Status status =
+GlimoraStatus GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {
+  if (!AcquireImage(scratchImage_, luma.size(), FMT_GRAY)) return GlimoraStatus::kOutOfMemory;
+  const GlimoraStatus status =
       BoxFilterParallel(pool_.get(), luma, LumaOf(scratchImage_), kEdgeBlurRadius);
-  if (status != kOk) return status;
+  if (status != GlimoraStatus::kSuccess) return status;
 
   const auto [width, height] = luma.size();
   for (int y = 0; y < height; ++y) {
@@ -158,7 +163,7 @@ Status GlimoraZoomBlurEffect::SoftenEdge(Plane<uint8_t> luma) {
     uint8_t* row = luma.Row(y);
     for (int x = 0; x < width; ++x) row[x] = BlendAtEdge(row[x], blurred[x], softMask[x]);
   }
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
 }  // namespace luvolens

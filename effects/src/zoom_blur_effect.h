@@ -44,24 +44,25 @@ class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
 
   using Param = GlimoraZoomBlurParam;
   void SetParam(const Param& param);
-  Status SetFaces(const FaceRect* faces, int32_t count) override;
+  GlimoraStatus SetFaces(const FaceRect* faces, int32_t count) override;
   // Goes by the centre and the faces that are set at the time. With kNoThreshold, stray regions are
   // removed from the caller's own mask.
-  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
-  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+  GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                        ImageDesc* destination) override;
 
   // All but the buffers and their pitches.
   ZoomBlurArguments KernelArguments(Size frame) const;
 
  private:
   // The steps of SetMask. The first gives `currentMask_`, the last `softMaskImage_`.
-  [[nodiscard]] Status PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold);
-  [[nodiscard]] Status GrowSubjectAboutFaces();
-  [[nodiscard]] Status PrepareSoftMask();
+  [[nodiscard]] GlimoraStatus PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold);
+  [[nodiscard]] GlimoraStatus GrowSubjectAboutFaces();
+  [[nodiscard]] GlimoraStatus PrepareSoftMask();
 
-  [[nodiscard]] Status RemoveStrayRegions(Plane<uint8_t> mask, Size frame) const;
+  [[nodiscard]] GlimoraStatus RemoveStrayRegions(Plane<uint8_t> mask, Size frame) const;
   void LaunchBlur(ClRun& run, const DeviceFrame& in, const DeviceFrame& out) const;
-  [[nodiscard]] Status SoftenEdge(Plane<uint8_t> luma);
+  [[nodiscard]] GlimoraStatus SoftenEdge(Plane<uint8_t> luma);
 
   GlimoraZoomBlurParam param_;
   OwnedImage distanceImage_;  // From each pixel to the subject, at the frame's size.

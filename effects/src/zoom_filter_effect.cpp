@@ -44,13 +44,13 @@ Size HalfOf(Size frame) {
 GlimoraZoomFilterEffect::GlimoraZoomFilterEffect()
     : GlimoraClEffect(kZoomFilterProgram, ZoomFilterArguments::kKernelName) {}
 
-Status GlimoraZoomFilterEffect::Init(const GlimoraClEnvironment* environment) {
-  const Status status = GlimoraClEffect::Init(environment);
-  return status == kOk ? EnsureResizeKernel() : status;
+GlimoraStatus GlimoraZoomFilterEffect::Init(const GlimoraClEnvironment* environment) {
+  const GlimoraStatus status = GlimoraClEffect::Init(environment);
+  return status == GlimoraStatus::kSuccess ? EnsureResizeKernel() : status;
 }
 
-Status GlimoraZoomFilterEffect::EnsureResizeKernel() {
-  if (option_ != kZoomAtHalfSize || resizeKernel_) return kOk;
+GlimoraStatus GlimoraZoomFilterEffect::EnsureResizeKernel() {
+  if (option_ != kZoomAtHalfSize || resizeKernel_) return GlimoraStatus::kSuccess;
   return GlimoraClEnvironment::CreateKernel(program_.get(), ResizeArguments::kKernelName,
                                             resizeKernel_);
 }
@@ -61,24 +61,24 @@ void GlimoraZoomFilterEffect::SetParam(const Param& param) {
   if (!(param_.radiusScale >= kMinRadiusScale)) param_.radiusScale = 1;
 }
 
-Status GlimoraZoomFilterEffect::SetOption(int32_t value) {
+GlimoraStatus GlimoraZoomFilterEffect::SetOption(int32_t value) {
   option_ = value;
   // Before Init it is too early. After it, Process reports a kernel that is missing.
   static_cast<void>(EnsureResizeKernel());
-  return kOk;
+  return GlimoraStatus::kSuccess;
 }
 
-Status GlimoraZoomFilterEffect::SetFaces(const FaceRect* faces, int32_t count) {
+GlimoraStatus GlimoraZoomFilterEffect::SetFaces(const FaceRect* faces, int32_t count) {
   return CopyFaces(faces, count, faces_);
 }
 
-Status GlimoraZoomFilterEffect::SetMask(const ImageDesc* image, const ImageDesc* /*mask*/,
-                                        int32_t /*threshold*/) {
-  return HasPixels(image) ? kOk : kBadArgument;
+GlimoraStatus GlimoraZoomFilterEffect::SetMask(const ImageDesc* image, const ImageDesc* /*mask*/,
+                                               int32_t /*threshold*/) {
+  return HasPixels(image) ? GlimoraStatus::kSuccess : GlimoraStatus::kBadInput;
 }
 
-Status GlimoraZoomFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
-                                        ImageDesc* destination) {
+GlimoraStatus GlimoraZoomFilterEffect::Process(const ImageDesc* source, const ImageDesc* /*mask*/,
+                                               ImageDesc* destination) {
   return Run(source, destination, [&](ClRun& run, const DeviceFrame& in, const DeviceFrame& out) {
     if (option_ == kZoomAtHalfSize && HalfOf(in.size()).area() > 0) {
       LaunchAtHalfSize(run, in, out);

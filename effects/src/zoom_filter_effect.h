@@ -67,15 +67,16 @@ class GlimoraZoomFilterEffect final : public GlimoraClEffect {
  public:
   GlimoraZoomFilterEffect();
 
-  Status Init(const GlimoraClEnvironment* environment) override;
+  GlimoraStatus Init(const GlimoraClEnvironment* environment) override;
   using Param = GlimoraZoomParam;
   void SetParam(const Param& param);
-  Status SetOption(int32_t value) override;
-  Status SetFaces(const FaceRect* faces, int32_t count) override;
+  GlimoraStatus SetOption(int32_t value) override;
+  GlimoraStatus SetFaces(const FaceRect* faces, int32_t count) override;
   // Only checks the image.
-  Status SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
+  GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold) override;
   // A centre outside the frame counts as the nearest pixel inside.
-  Status Process(const ImageDesc* source, const ImageDesc* mask, ImageDesc* destination) override;
+  GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                        ImageDesc* destination) override;
 
   // For a frame that is `shrink` times smaller than the caller's, in the blurring pass. All but the
   // frames' buffers and pitches.
@@ -84,7 +85,7 @@ class GlimoraZoomFilterEffect final : public GlimoraClEffect {
  private:
   enum class Pass : int32_t { kBlur = 0, kRestoreSharp = 1 };
 
-  Status EnsureResizeKernel();
+  GlimoraStatus EnsureResizeKernel();
 
   // Runs the filter on a frame that is `shrink` times smaller than the caller's.
   void LaunchFilter(ClRun& run, const DeviceFrame& in, const DeviceFrame& out, int shrink,

@@ -74,10 +74,8 @@ Status RunFrame(EngineContext& engine, const ImageDesc& main, const ImageDesc& a
   return Engine_ZoomImage(&engine, main, out, engine.zoom);
 }
 
-// The host is told the other depth codes as they are, stereo matching's among them.
-Status PassedToHost(DepthCode code) { return static_cast<Status>(code); }
-
-// What is wrong with the scene goes before what went wrong in the frame.
+// What is wrong with the scene goes before what went wrong in the frame. The host is told the other
+// depth codes as they are, stereo matching's among them.
 Status FrameStatus(const DepthFeed& feed, Status stepCode) {
   if (feed.installedCode == DepthCode::kNotRectified) return LUVO_STATUS_NO_MATCH;
   if (feed.installedCode == DepthCode::kInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;

@@ -27,11 +27,13 @@ TestImage Rendered(int32_t mode, const ImageDesc& frame, Point centre,
   TestImage result(kSize, FMT_NV21);
   EXPECT_EQ(GLIMORA_SetEffectMode(handle.get(),
                                   spins ? GLIMORA_EFFECT_SPIN_FILTER : GLIMORA_EFFECT_ZOOM_FILTER),
-            kOk);
-  EXPECT_EQ(GLIMORA_SetFaces(handle.get(), faces.data(), std::ssize(faces)), kOk);
-  EXPECT_EQ(GLIMORA_SetParam(handle.get(), spins ? static_cast<const void*>(&spin) : &zoom), kOk);
-  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &frame, nullptr, 0), kOk);
-  EXPECT_EQ(GLIMORA_Process(handle.get(), &frame, nullptr, &result), kOk);
+            GlimoraStatus::kSuccess);
+  EXPECT_EQ(GLIMORA_SetFaces(handle.get(), faces.data(), std::ssize(faces)),
+            GlimoraStatus::kSuccess);
+  EXPECT_EQ(GLIMORA_SetParam(handle.get(), spins ? static_cast<const void*>(&spin) : &zoom),
+            GlimoraStatus::kSuccess);
+  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &frame, nullptr, 0), GlimoraStatus::kSuccess);
+  EXPECT_EQ(GLIMORA_Process(handle.get(), &frame, nullptr, &result), GlimoraStatus::kSuccess);
   EXPECT_FALSE(ImagesMatch(result, frame));
   return result;
 }

@@ -15,14 +15,14 @@ namespace luvolens::test {
 template <typename Param>
 OwnedGlimora HandleFor(int32_t mode, const Param& param) {
   OwnedGlimora handle = GLIMORA_Init();
-  EXPECT_EQ(GLIMORA_SetEffectMode(handle.get(), mode), kOk);
-  EXPECT_EQ(GLIMORA_SetParam(handle.get(), &param), kOk);
+  EXPECT_EQ(GLIMORA_SetEffectMode(handle.get(), mode), GlimoraStatus::kSuccess);
+  EXPECT_EQ(GLIMORA_SetParam(handle.get(), &param), GlimoraStatus::kSuccess);
   return handle;
 }
 
 inline TestImage Duplicate(const ImageDesc& image) {
   TestImage copy(SizeOf(image), image.format);
-  EXPECT_EQ(GlimoraImageCopy(&copy, &image), kOk);
+  EXPECT_EQ(GlimoraImageCopy(&copy, &image), GlimoraStatus::kSuccess);
   return copy;
 }
 

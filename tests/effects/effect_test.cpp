@@ -26,7 +26,7 @@ TEST(Effect, PreparationErodesTwiceAndKeepsTheSecondRingAsTheBand) {
   OpenEffect effect;
   const TestImage mask = SquareMask();
   for (const int threshold : {100, kNoThreshold}) {
-    ASSERT_EQ(effect.SetMask(&mask, &mask, threshold), kOk);
+    ASSERT_EQ(effect.SetMask(&mask, &mask, threshold), GlimoraStatus::kSuccess);
     const int inside = threshold == kNoThreshold ? 101 : 255;
     const int outside = threshold == kNoThreshold ? 100 : 0;
     EXPECT_TRUE(PlanesMatch(LumaOf(*effect.currentMask_), PlaneFrom({21, 21}, [&](int x, int y) {
@@ -36,10 +36,10 @@ TEST(Effect, PreparationErodesTwiceAndKeepsTheSecondRingAsTheBand) {
                               return DepthInSquare(x, y) == 1 ? 255 : 0;
                             })));
   }
-  EXPECT_EQ(effect.SetMask(&mask, nullptr, 0), kBadArgument);
+  EXPECT_EQ(effect.SetMask(&mask, nullptr, 0), GlimoraStatus::kBadInput);
   ImageDesc shortRows = mask;
   shortRows.pitch[0] = mask.width - 1;
-  EXPECT_EQ(effect.SetMask(&mask, &shortRows, 0), kBadArgument);
+  EXPECT_EQ(effect.SetMask(&mask, &shortRows, 0), GlimoraStatus::kBadInput);
 }
 
 TEST(Effect, MaskAndDepthReachTheFramesSizeOrAreAbsent) {
@@ -48,11 +48,13 @@ TEST(Effect, MaskAndDepthReachTheFramesSizeOrAreAbsent) {
   ForEachShortage(Resource::kMemory, [&](Shortage&) {
     const HeapOwned<OpenEffect> effect = MakeOwned<OpenEffect, HeapMemory>();
     if (!effect) return;
-    const Status masked = effect->SetMask(&frame, &mask, 100);
-    ASSERT_EQ(masked, effect->currentMask_ == nullptr ? kNoMemory : kOk);
-    const Status deepened = effect->SetDepth(&frame, &mask);
-    ASSERT_EQ(deepened, effect->depthImage_.HasPlanes() ? kOk : kNoMemory);
-    if (masked != kOk || deepened != kOk) return;
+    const GlimoraStatus masked = effect->SetMask(&frame, &mask, 100);
+    ASSERT_EQ(masked, effect->currentMask_ == nullptr ? GlimoraStatus::kOutOfMemory
+                                                      : GlimoraStatus::kSuccess);
+    const GlimoraStatus deepened = effect->SetDepth(&frame, &mask);
+    ASSERT_EQ(deepened, effect->depthImage_.HasPlanes() ? GlimoraStatus::kSuccess
+                                                        : GlimoraStatus::kOutOfMemory);
+    if (masked != GlimoraStatus::kSuccess || deepened != GlimoraStatus::kSuccess) return;
     EXPECT_EQ(LumaOf(*effect->currentMask_)(31, 31), 255);
     EXPECT_GT(LumaOf(effect->bandImage_)(13, 31), 250);
     EXPECT_EQ(LumaOf(effect->depthImage_)(62, 62), 100);
@@ -70,10 +72,10 @@ TEST(Effect, SmoothsOnlyInsideTheBand) {
     const Plane<uint8_t> bytes = PlaneOf(image, 0);
     FillPlane(bytes, 0);
     bytes(16 * stride, 2) = 200;
-    ASSERT_EQ(effect.SmoothBorderBand(&image, &scratch, &band, 2), kOk);
+    ASSERT_EQ(effect.SmoothBorderBand(&image, &scratch, &band, 2), GlimoraStatus::kSuccess);
     EXPECT_EQ(bytes(16 * stride, 2), 200);
     for (const int x : {15, 17}) EXPECT_EQ(bytes(x * stride, 2), format == FMT_NV21 ? 8 : 25);
-    EXPECT_EQ(effect.SmoothBorderBand(&image, &scratch, nullptr, 2), kBadArgument);
+    EXPECT_EQ(effect.SmoothBorderBand(&image, &scratch, nullptr, 2), GlimoraStatus::kBadInput);
   }
 }
 

@@ -13,16 +13,17 @@ void ExpectRenders(const OwnedGlimora& handle, int32_t mode, const Param& param)
   const TestImage source = NoiseImage(kSize, FMT_NV21);
   const TestImage mask = ImageFrom(
       kSize, FMT_GRAY, [](int x, int y) { return InRange(x, 16, 32) && y >= 24 ? 0 : 255; });
-  ASSERT_EQ(GLIMORA_SetEffectMode(handle.get(), mode), kOk);
-  ASSERT_EQ(GLIMORA_SetParam(handle.get(), &param), kOk);
-  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+  ASSERT_EQ(GLIMORA_SetEffectMode(handle.get(), mode), GlimoraStatus::kSuccess);
+  ASSERT_EQ(GLIMORA_SetParam(handle.get(), &param), GlimoraStatus::kSuccess);
+  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), GlimoraStatus::kSuccess);
 
   TestImage base = Duplicate(source);
   TestImage result = Duplicate(source);
   const bool isTrail = mode <= GLIMORA_EFFECT_SPIRAL_TRAIL;
-  EXPECT_EQ(GLIMORA_Process(handle.get(), &source, &mask, &result), isTrail ? kUnsupported : kOk);
+  EXPECT_EQ(GLIMORA_Process(handle.get(), &source, &mask, &result),
+            isTrail ? GlimoraStatus::kNotSupported : GlimoraStatus::kSuccess);
   EXPECT_EQ(handle->effect->ProcessStep(&source, &mask, 0, &base, &result),
-            isTrail ? kOk : kUnsupported);
+            isTrail ? GlimoraStatus::kSuccess : GlimoraStatus::kNotSupported);
 
   // Far from the mask's border, whose softening would be a change too.
   const auto farPart = [](const ImageDesc& frame) { return LumaOf(frame).Crop({64, 8}, {24, 48}); };

@@ -16,15 +16,15 @@ TEST(EffectImages, AllocationRoundsSidesDownAndPitchesUp) {
   for (const auto& [format, pitch, chromaPitch, bytes] : cases) {
     OwnedImage image;
     const int64_t before = LiveBytes();
-    ASSERT_EQ(GlimoraImageAlloc({7, 5}, format, &image), kOk);
+    ASSERT_EQ(GlimoraImageAlloc({7, 5}, format, &image), GlimoraStatus::kSuccess);
     EXPECT_EQ(SizeOf(image), (Size{6, 4}));
     EXPECT_EQ(std::pair(image.pitch[0], image.pitch[1]), std::pair(pitch, chromaPitch)) << format;
     EXPECT_EQ(LiveBytes() - before, bytes) << format;
   }
   OwnedImage image;
-  EXPECT_EQ(GlimoraImageAlloc({0, 5}, FMT_GRAY, &image), kBadArgument);
-  EXPECT_EQ(GlimoraImageAlloc({8, 8}, FMT_YUV420P, &image), kUnsupported);
-  EXPECT_EQ(GlimoraImageAlloc({INT32_MAX, INT32_MAX}, 0x305, &image), kNoMemory);
+  EXPECT_EQ(GlimoraImageAlloc({0, 5}, FMT_GRAY, &image), GlimoraStatus::kBadInput);
+  EXPECT_EQ(GlimoraImageAlloc({8, 8}, FMT_YUV420P, &image), GlimoraStatus::kNotSupported);
+  EXPECT_EQ(GlimoraImageAlloc({INT32_MAX, INT32_MAX}, 0x305, &image), GlimoraStatus::kOutOfMemory);
 }
 
 TEST(EffectImages, AnAcquiredImageHoldsAnOddSizeAndIsReused) {
@@ -32,14 +32,14 @@ TEST(EffectImages, AnAcquiredImageHoldsAnOddSizeAndIsReused) {
   for (const uint32_t format : {FMT_GRAY, FMT_NV21, FMT_BGR24, FMT_PACKED24}) {
     const TestImage source = NoiseImage({9, 5}, format, 2);
     ASSERT_TRUE(AcquireImage(image, {9, 5}, format));
-    ASSERT_EQ(GlimoraImageCopy(&image, &source), kOk);
+    ASSERT_EQ(GlimoraImageCopy(&image, &source), GlimoraStatus::kSuccess);
 
     const Shortage shortage(Resource::kMemory);
     ASSERT_TRUE(AcquireImage(image, {9, 5}, format));
     EXPECT_TRUE(ImagesMatch(image, source));
   }
   const TestImage otherFormat({9, 5}, FMT_BGR24);
-  EXPECT_EQ(GlimoraImageCopy(&image, &otherFormat), kBadArgument);
+  EXPECT_EQ(GlimoraImageCopy(&image, &otherFormat), GlimoraStatus::kBadInput);
 }
 
 TEST(EffectImages, ACopyRefusesPlanesThatDoNotHoldTheirRows) {
@@ -57,7 +57,7 @@ TEST(EffectImages, ACopyRefusesPlanesThatDoNotHoldTheirRows) {
       ImageDesc& flawed = inSource ? from : to;
       flawed.pitch[plane] = pitch;
       if (missing) flawed.plane[plane] = nullptr;
-      EXPECT_EQ(GlimoraImageCopy(&to, &from), kBadArgument) << plane << ", " << pitch;
+      EXPECT_EQ(GlimoraImageCopy(&to, &from), GlimoraStatus::kBadInput) << plane << ", " << pitch;
     }
   }
   EXPECT_TRUE(IsUnwritten(destination));

@@ -17,7 +17,7 @@ TEST(DistanceMap, CountsStepsToTheNearestZeroUpTo255) {
       TestPlane<> mask(size, 3);
       for (int i = 0; i < zeros; ++i) mask(i * 11 % size.width, i * 5 % size.height) = 0;
       TestPlane<> distances(size, 5);
-      ASSERT_EQ(ComputeDistanceMap(mask, distances), kOk);
+      ASSERT_EQ(ComputeDistanceMap(mask, distances), GlimoraStatus::kSuccess);
       EXPECT_TRUE(PlanesMatch(distances, PlainDistances(mask))) << size << ", " << zeros;
       EXPECT_TRUE(PaddingIsUnwritten(distances));
     }

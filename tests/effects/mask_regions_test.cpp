@@ -12,7 +12,7 @@ namespace {
 // Fills with 7, pixel by pixel.
 FillResult PlainFill(Plane<uint8_t> plane, Point seed, Connectivity connectivity) {
   const uint8_t from = plane(seed.x, seed.y);
-  FillResult result = {kOk, 0, {seed.x, seed.y, seed.x, seed.y}};
+  FillResult result = {GlimoraStatus::kSuccess, 0, {seed.x, seed.y, seed.x, seed.y}};
   for (std::vector<Point> open = {seed}; !open.empty();) {
     const auto [x, y] = open.back();
     open.pop_back();
@@ -46,7 +46,7 @@ TEST(FloodFill, FillsRaggedRegionsWhole) {
       const FillResult result = GlimoraFloodFill(mask, {60, 45}, 7, segments, connectivity);
       const FillResult plain = PlainFill(expected, {60, 45}, connectivity);
       EXPECT_TRUE(PlanesMatch(mask, expected)) << density;
-      EXPECT_TRUE(result.status == kOk && result.area == plain.area &&
+      EXPECT_TRUE(result.status == GlimoraStatus::kSuccess && result.area == plain.area &&
                   result.bounds == plain.bounds);
     }
   }
@@ -57,7 +57,7 @@ TEST(FloodFill, RefusesASeedOutsideOrOfTheNewValue) {
   const TestPlane<> mask = MaskFrom({"#."});
   for (const Point seed : {Point{-1, 0}, Point{0, 1}, Point{1, 0}}) {
     EXPECT_EQ(GlimoraFloodFill(mask, seed, 255, segments, Connectivity::kFour).status,
-              kBadArgument);
+              GlimoraStatus::kBadInput);
   }
 }
 
@@ -78,7 +78,8 @@ TEST(MaskRegions, TheMainOneIsTheCentresOrElseTheFirstLargest) {
   };
   for (const auto& [centre, areaLimit, kept] : cases) {
     const TestPlane<> mask = Islands();
-    EXPECT_EQ(GlimoraKeepMainRegion(mask, centre, areaLimit, Connectivity::kEight), kOk);
+    EXPECT_EQ(GlimoraKeepMainRegion(mask, centre, areaLimit, Connectivity::kEight),
+              GlimoraStatus::kSuccess);
     EXPECT_TRUE(PlanesMatch(mask, kept)) << centre.x << ", " << areaLimit;
   }
 }
@@ -95,15 +96,17 @@ TEST(MaskRegions, SmallOnesGoUnlessTheyLieWhollyNearTheCentre) {
   };
   for (const auto& [centre, areaLimit, kept] : cases) {
     const TestPlane<> mask = Islands();
-    EXPECT_EQ(GlimoraRemoveSmallRegions(mask, centre, 1, areaLimit, Connectivity::kEight), kOk);
+    EXPECT_EQ(GlimoraRemoveSmallRegions(mask, centre, 1, areaLimit, Connectivity::kEight),
+              GlimoraStatus::kSuccess);
     EXPECT_TRUE(PlanesMatch(mask, kept)) << centre.x << ", " << areaLimit;
   }
 }
 
 TEST(MaskRegions, AFillThatCannotGrowIsReported) {
   ForEachShortage(Resource::kMemory, [](Shortage& shortage) {
-    const Status status = GlimoraKeepMainRegion(RaggedMask(160), {60, 45}, 9, Connectivity::kEight);
-    EXPECT_EQ(status, shortage.struck() ? kNoMemory : kOk);
+    const GlimoraStatus status =
+        GlimoraKeepMainRegion(RaggedMask(160), {60, 45}, 9, Connectivity::kEight);
+    EXPECT_EQ(status, shortage.struck() ? GlimoraStatus::kOutOfMemory : GlimoraStatus::kSuccess);
   });
 }
 

@@ -17,19 +17,19 @@ class MaskedEffectKernel : public OpenClTest, public testing::WithParamInterface
   void SetUp() override {
     OpenClTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_EQ(GLIMORA_SetEffectMode(handle.get(), GetParam()), kOk);
+    ASSERT_EQ(GLIMORA_SetEffectMode(handle.get(), GetParam()), GlimoraStatus::kSuccess);
   }
 
   // `amount` is the angle or the strength.
-  Status Prepare(const ImageDesc& frame, Point centre, float amount) {
+  GlimoraStatus Prepare(const ImageDesc& frame, Point centre, float amount) {
     const GlimoraSpinParam spin = {centre.x, centre.y, amount};
     const GlimoraZoomBlurParam zoom = {centre.x, centre.y, TruncateToInt(amount)};
     const void* block = IsZoom() ? static_cast<const void*>(&zoom) : &spin;
-    EXPECT_EQ(GLIMORA_SetParam(handle.get(), block), kOk);
+    EXPECT_EQ(GLIMORA_SetParam(handle.get(), block), GlimoraStatus::kSuccess);
     return GLIMORA_SetMask(handle.get(), &frame, &mask, kBarThreshold);
   }
 
-  Status Process(const ImageDesc& source, ImageDesc& result) {
+  GlimoraStatus Process(const ImageDesc& source, ImageDesc& result) {
     return GLIMORA_Process(handle.get(), &source, &mask, &result);
   }
 
@@ -42,8 +42,8 @@ class MaskedEffectKernel : public OpenClTest, public testing::WithParamInterface
 TEST_P(MaskedEffectKernel, TheSubjectStaysAndTheBackgroundMoves) {
   const TestImage source = NoiseImage({64, 40}, FMT_NV21);
   TestImage result({64, 40}, FMT_NV21);
-  ASSERT_EQ(Prepare(source, {32, 26}, 20), kOk);
-  ASSERT_EQ(Process(source, result), kOk);
+  ASSERT_EQ(Prepare(source, {32, 26}, 20), GlimoraStatus::kSuccess);
+  ASSERT_EQ(Process(source, result), GlimoraStatus::kSuccess);
 
   const auto patch = [](const ImageDesc& frame, Point origin) {
     return LumaOf(frame).Crop(origin, {4, 8});
@@ -60,8 +60,8 @@ TEST_P(MaskedEffectKernel, ExtremeParametersLeaveAFlatFrameFlat) {
     for (const Point centre : {Point{0, 0}, Point{INT_MIN, INT_MAX}, Point{-70000, 2}}) {
       for (const float amount : {179.0f, NAN, -INFINITY, centre.x == 0 ? 0 : INFINITY}) {
         TestImage result = NoiseImage(size, FMT_NV21);
-        ASSERT_EQ(Prepare(flat, centre, amount), kOk);
-        ASSERT_EQ(Process(flat, result), kOk);
+        ASSERT_EQ(Prepare(flat, centre, amount), GlimoraStatus::kSuccess);
+        ASSERT_EQ(Process(flat, result), GlimoraStatus::kSuccess);
         EXPECT_TRUE(PlanesMatch(LumaOf(result), LumaOf(flat))) << size;
       }
     }
@@ -72,15 +72,15 @@ TEST_P(MaskedEffectKernel, RefusesFramesThatItIsNotPreparedFor) {
   const TestImage source = NoiseImage({8, 8}, FMT_NV21);
   TestImage result({8, 8}, FMT_NV21);
   TestImage gray({8, 8}, FMT_GRAY);
-  EXPECT_EQ(Process(source, result), kBadArgument);
-  ASSERT_EQ(Prepare(mask, {}, 9), kOk);
-  EXPECT_EQ(Process(source, result), kBadArgument);
+  EXPECT_EQ(Process(source, result), GlimoraStatus::kBadInput);
+  ASSERT_EQ(Prepare(mask, {}, 9), GlimoraStatus::kSuccess);
+  EXPECT_EQ(Process(source, result), GlimoraStatus::kBadInput);
 
-  ASSERT_EQ(Prepare(source, {}, 9), kOk);
-  EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), kBadArgument);
-  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &source, nullptr, 0), kBadArgument);
-  EXPECT_EQ(GLIMORA_Process(handle.get(), &source, nullptr, &result), kBadArgument);
-  EXPECT_EQ(Process(gray, gray), kUnsupported);
+  ASSERT_EQ(Prepare(source, {}, 9), GlimoraStatus::kSuccess);
+  EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), GlimoraStatus::kBadInput);
+  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &source, nullptr, 0), GlimoraStatus::kBadInput);
+  EXPECT_EQ(GLIMORA_Process(handle.get(), &source, nullptr, &result), GlimoraStatus::kBadInput);
+  EXPECT_EQ(Process(gray, gray), GlimoraStatus::kNotSupported);
   EXPECT_TRUE(IsUnwritten(result) && IsUnwritten(gray));
 }
 
@@ -96,13 +96,14 @@ void PrepareInShortage(Shortage& shortage) {
   const TestImage mask = BarMask({9, 7});
   const FaceRect face = {1, 6, 2, 10, 6};
   Effect effect;
-  if (!effect.HasPool() || effect.SetFaces(&face, 1) == kNoMemory) return;
+  if (!effect.HasPool() || effect.SetFaces(&face, 1) == GlimoraStatus::kOutOfMemory) return;
 
-  const Status status = effect.SetMask(&flat, &mask, kBarThreshold);
-  EXPECT_EQ(status, shortage.struck() ? kNoMemory : kOk);
+  const GlimoraStatus status = effect.SetMask(&flat, &mask, kBarThreshold);
+  EXPECT_EQ(status, shortage.struck() ? GlimoraStatus::kOutOfMemory : GlimoraStatus::kSuccess);
   shortage.End();
   TestImage result({16, 12}, FMT_NV21);
-  EXPECT_EQ(effect.Process(&flat, &mask, &result), status == kOk ? kGlimoraNotBuilt : kBadArgument);
+  EXPECT_EQ(effect.Process(&flat, &mask, &result),
+            status == GlimoraStatus::kSuccess ? kGlimoraNotBuilt : GlimoraStatus::kBadInput);
 }
 
 TEST(MaskedEffect, APreparationWithoutMemoryLeavesItUnprepared) {

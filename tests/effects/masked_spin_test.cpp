@@ -148,12 +148,13 @@ TEST_F(SpinBlurWithBufferKernel, APackedFrameIsCopiedAndRefused) {
     const TestImage source = NoiseImage({6, 4}, format);
     const TestImage mask = BarMask({6, 4});
     TestImage result({6, 4}, format);
-    EXPECT_EQ(GLIMORA_Process(handle.get(), &source, &mask, &result), kUnsupported);
+    EXPECT_EQ(GLIMORA_Process(handle.get(), &source, &mask, &result), GlimoraStatus::kNotSupported);
     EXPECT_TRUE(ImagesMatch(result, source));
 
     ImageDesc malformed = source;
     malformed.pitch[0] = -1;
-    EXPECT_EQ(GLIMORA_Process(handle.get(), &malformed, &mask, &result), kUnsupported);
+    EXPECT_EQ(GLIMORA_Process(handle.get(), &malformed, &mask, &result),
+              GlimoraStatus::kNotSupported);
   }
 }
 
@@ -172,7 +173,7 @@ TEST(MaskedSpinArguments, TheSubjectIsSharpWithinFourFifthsOfTheInnerRadius) {
   const TestImage source = NoiseImage({640, 480}, FMT_NV21);
   const TestImage mask = BarMask({640, 480});
   GlimoraLiveSpinEffect effect;
-  ASSERT_EQ(effect.SetMask(&source, &mask, kBarThreshold), kOk);
+  ASSERT_EQ(effect.SetMask(&source, &mask, kBarThreshold), GlimoraStatus::kSuccess);
   const MaskedSpinArguments arguments = effect.KernelArguments({640, 480});
   EXPECT_EQ(arguments.innerRadius, 180);
   EXPECT_EQ(arguments.sharpRadius, 144);

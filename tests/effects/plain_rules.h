@@ -118,7 +118,7 @@ class ClEffectTest : public OpenClTest {
   void SetUp() override {
     OpenClTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_EQ(GLIMORA_SetEffectMode(handle.get(), kMode), kOk);
+    ASSERT_EQ(GLIMORA_SetEffectMode(handle.get(), kMode), GlimoraStatus::kSuccess);
   }
 
   // The result has other pitches than the source, unless that has no padding.
@@ -126,10 +126,11 @@ class ClEffectTest : public OpenClTest {
   TestImage Render(const ImageDesc& source, const Param& param, const Faces& faces = {},
                    const ImageDesc* mask = nullptr, int32_t threshold = 0) {
     TestImage result(SizeOf(source), source.format, 2 * (source.pitch[0] - source.width));
-    EXPECT_EQ(GLIMORA_SetFaces(handle.get(), faces.data(), std::ssize(faces)), kOk);
-    EXPECT_EQ(GLIMORA_SetParam(handle.get(), &param), kOk);
-    EXPECT_EQ(GLIMORA_SetMask(handle.get(), &source, mask, threshold), kOk);
-    EXPECT_EQ(GLIMORA_Process(handle.get(), &source, mask, &result), kOk);
+    EXPECT_EQ(GLIMORA_SetFaces(handle.get(), faces.data(), std::ssize(faces)),
+              GlimoraStatus::kSuccess);
+    EXPECT_EQ(GLIMORA_SetParam(handle.get(), &param), GlimoraStatus::kSuccess);
+    EXPECT_EQ(GLIMORA_SetMask(handle.get(), &source, mask, threshold), GlimoraStatus::kSuccess);
+    EXPECT_EQ(GLIMORA_Process(handle.get(), &source, mask, &result), GlimoraStatus::kSuccess);
     return result;
   }
 

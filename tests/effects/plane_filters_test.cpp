@@ -25,7 +25,7 @@ TEST(PlaneFilters, ErosionAndThresholdEqualTheirPlainRules) {
     const TestPlane<> source = NoisePlane(size, 3);
     const TestPlane<> result(size, 2);
     for (ThreadPool* workers : {pool.get(), static_cast<ThreadPool*>(nullptr)}) {
-      ASSERT_EQ(Erode3x3Parallel(workers, 4, source, result), kOk);
+      ASSERT_EQ(Erode3x3Parallel(workers, 4, source, result), GlimoraStatus::kSuccess);
       EXPECT_TRUE(PlanesMatch(result, PlainErosion(source)));
     }
     for (const int threshold : {-7, 0, 130, 255, 300}) {
@@ -70,7 +70,7 @@ TEST(PlaneResize, NeedsFiveValuesOfScratchForEachColumn) {
   EXPECT_EQ(GlimoraResizePlane({}, source, resized), kResizeMissingPlane);
   EXPECT_EQ(GlimoraResizePlane(std::span(scratch).first(19), source, resized),
             kResizeScratchTooSmall);
-  EXPECT_EQ(GlimoraResizePlane(scratch, source, resized), kOk);
+  EXPECT_EQ(GlimoraResizePlane(scratch, source, resized), GlimoraStatus::kSuccess);
   EXPECT_TRUE(PlanesMatch(resized, TestPlane<>{{0, 63, 191, 255}}));
 }
 

@@ -17,7 +17,7 @@ OwnedGlimora Rotational(const GlimoraSpinParam& param) {
 
 TestImage Render(const OwnedGlimora& handle, const ImageDesc& source, const ImageDesc& mask) {
   TestImage result(SizeOf(source), source.format, 3);
-  EXPECT_EQ(GLIMORA_Process(handle.get(), &source, &mask, &result), kOk);
+  EXPECT_EQ(GLIMORA_Process(handle.get(), &source, &mask, &result), GlimoraStatus::kSuccess);
   return result;
 }
 
@@ -109,8 +109,9 @@ void ExpectThePlainRuleWithASoftenedBorder(const OwnedGlimora& handle, const Ima
 
   TestImage expected = rule(12);
   TestImage scratch(kSize, source.format);
-  ASSERT_EQ(handle->effect->SmoothBorderBand(&expected, &scratch, &band, 2), kOk);
-  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+  ASSERT_EQ(handle->effect->SmoothBorderBand(&expected, &scratch, &band, 2),
+            GlimoraStatus::kSuccess);
+  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), GlimoraStatus::kSuccess);
   EXPECT_TRUE(ImagesMatch(Render(handle, source, mask), expected));
 }
 
@@ -189,22 +190,22 @@ TEST(Streaks, ARefusedFrameLeavesTheDestinationUntouched) {
   TestImage result(kSize, FMT_NV21);
   for (const int length : {0, 25}) {
     EXPECT_EQ(GLIMORA_Process(Directional({0, length}).get(), &source, &mask, &result),
-              kBadArgument);
+              GlimoraStatus::kBadInput);
   }
   for (const OwnedGlimora& handle : {Directional({0, 3}), Rotational({9, 9, 9})}) {
     GlimoraEffect& effect = *handle->effect;
-    EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), kBadArgument);
-    EXPECT_EQ(effect.Process(&source, nullptr, &result), kBadArgument);
-    EXPECT_EQ(effect.Process(&source, &small, &result), kBadArgument);
-    EXPECT_EQ(effect.Process(&source, &mask, &small), kBadArgument);
-    EXPECT_EQ(effect.Process(&result, &mask, &result), kBadArgument);
-    EXPECT_EQ(effect.Process(&mask, &mask, &result), kUnsupported);
+    EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.Process(&source, nullptr, &result), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.Process(&source, &small, &result), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.Process(&source, &mask, &small), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.Process(&result, &mask, &result), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.Process(&mask, &mask, &result), GlimoraStatus::kNotSupported);
 
-    ASSERT_EQ(effect.SetMask(&small, &mask, 0), kOk);
-    EXPECT_EQ(effect.Process(&source, &mask, &result), kBadArgument);
-    ASSERT_EQ(effect.SetMask(&source, &mask, 0), kOk);
+    ASSERT_EQ(effect.SetMask(&small, &mask, 0), GlimoraStatus::kSuccess);
+    EXPECT_EQ(effect.Process(&source, &mask, &result), GlimoraStatus::kBadInput);
+    ASSERT_EQ(effect.SetMask(&source, &mask, 0), GlimoraStatus::kSuccess);
     const Shortage shortage(Resource::kMemory);
-    EXPECT_EQ(effect.Process(&source, &mask, &result), kNoMemory);
+    EXPECT_EQ(effect.Process(&source, &mask, &result), GlimoraStatus::kOutOfMemory);
   }
   EXPECT_TRUE(IsUnwritten(result));
 }

@@ -17,7 +17,8 @@ TestImage Step(const OwnedGlimora& handle, const ImageDesc& source, const ImageD
                int32_t step) {
   TestImage base = ImageFrom(SizeOf(source), source.format, [](int, int) { return 0; });
   TestImage result(SizeOf(source), source.format);
-  EXPECT_EQ(handle->effect->ProcessStep(&source, &mask, step, &base, &result), kOk);
+  EXPECT_EQ(handle->effect->ProcessStep(&source, &mask, step, &base, &result),
+            GlimoraStatus::kSuccess);
   return result;
 }
 
@@ -26,7 +27,7 @@ testing::AssertionResult CopyLandsAt(const OwnedGlimora& handle, double expected
                                      double expectedY) {
   const TestImage source = SpotFrame(kSize, kSpot);
   const TestImage mask = FullMask(kSize);
-  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), GlimoraStatus::kSuccess);
   const TestImage result = Step(handle, source, mask, 1);
   double sumX = 0, sumY = 0, total = 0;
   for (int y = 0; y < kSize.height; ++y) {
@@ -237,13 +238,13 @@ TEST(Trails, EachStepEqualsThePlainRule) {
     const TestImage source = NoiseImage(kFrame, format, 1, 3);
     const TestImage base = NoiseImage(kFrame, format, 0, 5);
     if (nearest) {
-      ASSERT_EQ(handle->effect->SetOption(1), kOk);
+      ASSERT_EQ(handle->effect->SetOption(1), GlimoraStatus::kSuccess);
     }
     if (prepared) {
-      ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+      ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), GlimoraStatus::kSuccess);
     }
     if (hasDepth) {
-      ASSERT_EQ(handle->effect->SetDepth(&source, &depth), kOk);
+      ASSERT_EQ(handle->effect->SetDepth(&source, &depth), GlimoraStatus::kSuccess);
     }
 
     // Before a preparation the threshold is -1, so the mask covers everything.
@@ -257,12 +258,14 @@ TEST(Trails, EachStepEqualsThePlainRule) {
       path(from, k, expected);
       TestImage scratch(kFrame, format);
       if (prepared) {
-        ASSERT_EQ(handle->effect->SmoothBorderBand(&expected, &scratch, &band, 2), kOk);
+        ASSERT_EQ(handle->effect->SmoothBorderBand(&expected, &scratch, &band, 2),
+                  GlimoraStatus::kSuccess);
       }
 
       TestImage temporary = Duplicate(base);
       TestImage result(kFrame, format);
-      ASSERT_EQ(handle->effect->ProcessStep(&source, &mask, k, &temporary, &result), kOk);
+      ASSERT_EQ(handle->effect->ProcessStep(&source, &mask, k, &temporary, &result),
+                GlimoraStatus::kSuccess);
       EXPECT_TRUE(ImagesMatch(result, expected)) << "step " << k << " in format " << format;
     }
   }
@@ -291,11 +294,12 @@ TEST(Trails, NoPathDarkensThePicture) {
        {Turning({40, 40, 7, 1.02f, INT_MAX}), Turning({INT_MIN, INT_MAX, NAN, 1, INT_MAX}),
         Shifting({33, 3, INT_MAX}), Shifting({INFINITY, INT_MIN, INT_MAX}),
         Spiralling({40, 40, 7, 0.2f, INT_MAX}), Spiralling({INT_MIN, 0, 1e30f, NAN, INT_MAX})}) {
-    ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 0), kOk);
+    ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 0), GlimoraStatus::kSuccess);
     for (const int32_t step : {0, INT_MIN, INT_MAX - 1}) {
       TestImage temporary = Duplicate(base);
       TestImage result(kSize, FMT_NV12);
-      ASSERT_EQ(handle->effect->ProcessStep(&source, &mask, step, &temporary, &result), kOk);
+      ASSERT_EQ(handle->effect->ProcessStep(&source, &mask, step, &temporary, &result),
+                GlimoraStatus::kSuccess);
       const auto lighter = [&](int x, int y) {
         return std::max(LumaOf(base)(x, y), LumaOf(result)(x, y));
       };
@@ -311,12 +315,12 @@ TEST(Trails, APreparedMaskLosesItsRimUnlessThereIsADepthPlane) {
   EXPECT_EQ(LumaOf(Step(handle, source, mask, 0))(30, 40), 200);
 
   // The erosions move the last 0 to column 21.
-  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
+  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), GlimoraStatus::kSuccess);
   const TestImage rimless = Step(handle, source, mask, 0);
   EXPECT_EQ(LumaOf(rimless)(36, 40), 0);
   EXPECT_EQ(LumaOf(rimless)(37, 40), 200);
 
-  ASSERT_EQ(handle->effect->SetDepth(&source, &mask), kOk);
+  ASSERT_EQ(handle->effect->SetDepth(&source, &mask), GlimoraStatus::kSuccess);
   const TestImage whole = Step(handle, source, mask, 0);
   EXPECT_EQ(LumaOf(whole)(22, 40), 200);
   EXPECT_NEAR(LumaOf(whole)(21, 40), 200 * 2 / 5, 1);  // The softened border.
@@ -327,13 +331,13 @@ TEST(Trails, ADepthWithoutRoomForItsSubjectIsNotTaken) {
   const TestImage source = ImageFrom(kSize, FMT_NV21, [](int, int) { return 200; });
   const TestImage mask = ImageFrom(kSize, FMT_GRAY, [](int x, int) { return x < 20 ? 0 : 255; });
   const OwnedGlimora handle = Shifting({0, 0, 1});
-  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), kOk);
-  ASSERT_EQ(handle->effect->SetDepth(&source, &mask), kOk);
+  ASSERT_EQ(GLIMORA_SetMask(handle.get(), &source, &mask, 128), GlimoraStatus::kSuccess);
+  ASSERT_EQ(handle->effect->SetDepth(&source, &mask), GlimoraStatus::kSuccess);
 
   // The depth plane fits as it is; only the subject of another format needs memory.
   const TestImage packed(kSize, FMT_PACKED24);
   Shortage shortage(Resource::kMemory);
-  EXPECT_EQ(handle->effect->SetDepth(&packed, &mask), kNoMemory);
+  EXPECT_EQ(handle->effect->SetDepth(&packed, &mask), GlimoraStatus::kOutOfMemory);
   shortage.End();
   EXPECT_EQ(LumaOf(Step(handle, source, mask, 0))(36, 40), 0);  // The mask's rim is skipped again.
 }
@@ -342,7 +346,7 @@ TEST(Trails, NearestSamplingMakesNoNewValues) {
   const TestImage source = SpotFrame(kSize, kSpot);
   const OwnedGlimora handle = Shifting({60, 1, 1});
   EXPECT_NEAR(LumaOf(Step(handle, source, FullMask(kSize), 0))(70, 39), 127, 1);
-  ASSERT_EQ(handle->effect->SetOption(kNearestSampling), kOk);
+  ASSERT_EQ(handle->effect->SetOption(kNearestSampling), GlimoraStatus::kSuccess);
   EXPECT_EQ(LumaOf(Step(handle, source, FullMask(kSize), 0))(70, 39), 255);
 }
 
@@ -363,7 +367,7 @@ TEST(Trails, TheSubjectImageKeepsWhatHasDepth) {
       Paint(PlaneOf(expected, 1),
             [&](int x, int y) { return kept(x | 1, 2 * y) ? PlaneOf(image, 1)(x, y) : 128; });
     }
-    ASSERT_EQ(handle->effect->SetDepth(&image, &depth), kOk);
+    ASSERT_EQ(handle->effect->SetDepth(&image, &depth), GlimoraStatus::kSuccess);
     EXPECT_TRUE(ImagesMatch(subject, expected));
   }
 }
@@ -377,26 +381,27 @@ TEST(Trails, ARefusedStepLeavesTheDestinationUntouched) {
   for (const OwnedGlimora& handle :
        {Turning({0, 0, 5, 1, 2}), Shifting({0, 1, 2}), Spiralling({0, 0, 5, 1, 2})}) {
     GlimoraEffect& effect = *handle->effect;
-    EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), kBadArgument);
-    EXPECT_EQ(effect.ProcessStep(&source, &mask, 2, &base, &result), kNoData);
-    EXPECT_EQ(effect.ProcessStep(&source, nullptr, 0, &base, &result), kBadArgument);
-    EXPECT_EQ(effect.ProcessStep(&source, &small, 0, &base, &result), kBadArgument);
-    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &small, &result), kBadArgument);
-    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &result, &result), kBadArgument);
-    EXPECT_EQ(effect.ProcessStep(&mask, &mask, 0, &base, &result), kUnsupported);
+    EXPECT_EQ(GLIMORA_SetParam(handle.get(), nullptr), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.ProcessStep(&source, &mask, 2, &base, &result), GlimoraStatus::kNoEffect);
+    EXPECT_EQ(effect.ProcessStep(&source, nullptr, 0, &base, &result), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.ProcessStep(&source, &small, 0, &base, &result), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &small, &result), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &result, &result), GlimoraStatus::kBadInput);
+    EXPECT_EQ(effect.ProcessStep(&mask, &mask, 0, &base, &result), GlimoraStatus::kNotSupported);
 
-    ASSERT_EQ(effect.SetMask(&small, &mask, 0), kOk);
-    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &base, &result), kBadArgument);
-    ASSERT_EQ(effect.SetMask(&source, &mask, 0), kOk);
-    ASSERT_EQ(effect.SetDepth(&small, &mask), kOk);
-    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &base, &result), kBadArgument);
+    ASSERT_EQ(effect.SetMask(&small, &mask, 0), GlimoraStatus::kSuccess);
+    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &base, &result), GlimoraStatus::kBadInput);
+    ASSERT_EQ(effect.SetMask(&source, &mask, 0), GlimoraStatus::kSuccess);
+    ASSERT_EQ(effect.SetDepth(&small, &mask), GlimoraStatus::kSuccess);
+    EXPECT_EQ(effect.ProcessStep(&source, &mask, 0, &base, &result), GlimoraStatus::kBadInput);
   }
 
   const GlimoraSpiralTrailParam param = {0, 0, 5, 1, 2};
   const OwnedGlimora spiral = Spiralling(param);
-  ASSERT_EQ(GLIMORA_SetMask(spiral.get(), &source, &mask, 0), kOk);
-  ASSERT_EQ(GLIMORA_SetParam(spiral.get(), &param), kOk);
-  EXPECT_EQ(spiral->effect->ProcessStep(&source, &mask, 0, &base, &result), kNoData);
+  ASSERT_EQ(GLIMORA_SetMask(spiral.get(), &source, &mask, 0), GlimoraStatus::kSuccess);
+  ASSERT_EQ(GLIMORA_SetParam(spiral.get(), &param), GlimoraStatus::kSuccess);
+  EXPECT_EQ(spiral->effect->ProcessStep(&source, &mask, 0, &base, &result),
+            GlimoraStatus::kNoEffect);
   EXPECT_TRUE(IsUnwritten(result));
 }
 
@@ -408,14 +413,16 @@ TEST(Trails, EveryShortageOfMemoryIsReported) {
   ForEachShortage(Resource::kMemory, [&](Shortage& shortage) {
     const GlimoraSpiralTrailParam param = {9, 9, 5, 1, 2};
     const OwnedGlimora handle = GLIMORA_Init();
-    if (GLIMORA_SetEffectMode(handle.get(), GLIMORA_EFFECT_SPIRAL_TRAIL) != kOk) return;
+    if (GLIMORA_SetEffectMode(handle.get(), GLIMORA_EFFECT_SPIRAL_TRAIL) != GlimoraStatus::kSuccess)
+      return;
     GlimoraEffect& effect = *handle->effect;
     if (!effect.HasPool()) return;  // Which is no failure: the effect then runs on one thread.
-    Status status = GLIMORA_SetParam(handle.get(), &param);
-    if (status == kOk) status = effect.SetMask(&source, &mask, 0);
-    if (status == kOk) status = effect.SetDepth(&source, &mask);
-    const Status step = effect.ProcessStep(&source, &mask, 0, &base, &result);
-    EXPECT_EQ(status == kOk ? step : status, shortage.struck() ? kNoMemory : kOk);
+    GlimoraStatus status = GLIMORA_SetParam(handle.get(), &param);
+    if (status == GlimoraStatus::kSuccess) status = effect.SetMask(&source, &mask, 0);
+    if (status == GlimoraStatus::kSuccess) status = effect.SetDepth(&source, &mask);
+    const GlimoraStatus step = effect.ProcessStep(&source, &mask, 0, &base, &result);
+    EXPECT_EQ(status == GlimoraStatus::kSuccess ? step : status,
+              shortage.struck() ? GlimoraStatus::kOutOfMemory : GlimoraStatus::kSuccess);
   });
 }
 

@@ -12,8 +12,8 @@ namespace {
 void PlainSoften(Plane<uint8_t> luma, ConstPlane<uint8_t> subject) {
   TestPlane<> soft(luma.size());
   TestPlane<> blurred(luma.size());
-  ASSERT_EQ(BoxFilterParallel(nullptr, subject, soft, 6), kOk);
-  ASSERT_EQ(BoxFilterParallel(nullptr, luma, blurred, 2), kOk);
+  ASSERT_EQ(BoxFilterParallel(nullptr, subject, soft, 6), GlimoraStatus::kSuccess);
+  ASSERT_EQ(BoxFilterParallel(nullptr, luma, blurred, 2), GlimoraStatus::kSuccess);
   Paint(luma, [&](int x, int y) -> int {
     const int v = soft(x, y);
     if (v == 0 || v == 255) return luma(x, y);
@@ -119,7 +119,7 @@ TEST_F(ZoomBlurMask, TheRegionAtTheCentreIsKeptAloneOnceItIsNotSmall) {
 TEST_F(ZoomBlurMask, AMaskThatIsNotQuiteBinaryIsPreparedAllTheSame) {
   const TestImage mask({8, 2}, FMT_GRAY);
   Paint(LumaOf(mask), [](int x, int /*y*/) { return x == 1 || x == 4 ? 1 : 0; });
-  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &mask, &mask, kNoThreshold), kOk);
+  EXPECT_EQ(GLIMORA_SetMask(handle.get(), &mask, &mask, kNoThreshold), GlimoraStatus::kSuccess);
 }
 
 // Shows the mask that SetMask has prepared.
@@ -141,9 +141,9 @@ TEST_F(ZoomBlurMask, InALargeFrameTheSubjectGrowsFartherAboutASmallFaceAtTheCent
   for (const auto& [faceWidth, cx, growth] : cases) {
     const FaceRect face = {1, 900, 900, 900 + faceWidth, 1100};
     const GlimoraZoomBlurParam param = {cx, 950, 1};
-    ASSERT_EQ(GLIMORA_SetFaces(handle.get(), &face, 1), kOk);
-    ASSERT_EQ(GLIMORA_SetParam(handle.get(), &param), kOk);
-    ASSERT_EQ(GLIMORA_SetMask(handle.get(), &mask, &mask, 9), kOk);
+    ASSERT_EQ(GLIMORA_SetFaces(handle.get(), &face, 1), GlimoraStatus::kSuccess);
+    ASSERT_EQ(GLIMORA_SetParam(handle.get(), &param), GlimoraStatus::kSuccess);
+    ASSERT_EQ(GLIMORA_SetMask(handle.get(), &mask, &mask, 9), GlimoraStatus::kSuccess);
     const ConstPlane<uint8_t> prepared = PreparedMask::Of(*handle->effect);
     EXPECT_EQ(prepared(1000, kLastSubjectRow + growth), 0);
     EXPECT_EQ(prepared(1000, kLastSubjectRow + growth + 1), 255);
@@ -168,9 +168,9 @@ TEST(ZoomBlurArguments, TheRampAndTheMarginsFollowTheFrame) {
   FillPlane(LumaOf(mask), 0);
   for (const bool smallFace : {false, true}) {
     GlimoraZoomBlurEffect effect;
-    ASSERT_EQ(effect.SetFaces(&face, smallFace ? 1 : 0), kOk);
+    ASSERT_EQ(effect.SetFaces(&face, smallFace ? 1 : 0), GlimoraStatus::kSuccess);
     effect.SetParam(param);
-    ASSERT_EQ(effect.SetMask(&mask, &mask, 100), kOk);
+    ASSERT_EQ(effect.SetMask(&mask, &mask, 100), GlimoraStatus::kSuccess);
     const Column& expected = smallFace ? kAboutASmallFace : kOtherwise;
     for (const auto& [frame, sizeClass] : kSizeClasses) {
       const auto [width, height] = frame;

@@ -167,14 +167,14 @@ TEST_F(ZoomFilterKernel, EqualsThePlainRule) {
 }
 
 TEST_F(ZoomFilterKernel, CanSampleEveryPixel) {
-  ASSERT_EQ(handle->effect->SetOption(kZoomEverySample), kOk);
+  ASSERT_EQ(handle->effect->SetOption(kZoomEverySample), GlimoraStatus::kSuccess);
   const TestImage source = NoiseImage({32, 20}, FMT_NV12);
   const GlimoraZoomParam param = {4, 4, 50, 1};
   EXPECT_TRUE(FramesAgree(Render(source, param), PlainZoom{source, param, {}, 1, false}.Render()));
 }
 
 TEST_F(ZoomFilterKernel, HalfSizeRoadEqualsThePlainRule) {
-  ASSERT_EQ(handle->effect->SetOption(kZoomAtHalfSize), kOk);
+  ASSERT_EQ(handle->effect->SetOption(kZoomAtHalfSize), GlimoraStatus::kSuccess);
   const ZoomCase cases[] = {
       {{48, 32}, 0, {24, 16, 11, 1}, {}},
       {{44, 30}, 3, {43, 29, 20, 1}, SomeFaces(1, 2)},  // The half width is no multiple of 4.
@@ -203,7 +203,7 @@ TEST_F(ZoomFilterKernel, MendsSenselessParameters) {
 TEST_F(ZoomFilterKernel, ExtremeValuesLeaveAWhiteFrameWhite) {
   const Faces faces = {{1, INT_MIN, INT_MIN, INT_MIN + 9, INT_MIN + 9}, {1, -90, 0, -80, 9}};
   for (const int32_t option : {kZoomEverySample, kZoomAtHalfSize, kZoomAdaptive}) {
-    ASSERT_EQ(handle->effect->SetOption(option), kOk);
+    ASSERT_EQ(handle->effect->SetOption(option), GlimoraStatus::kSuccess);
     for (const Size size : {Size{5, 5}, Size{3, 2}}) {
       const TestImage white(size, FMT_NV21);
       FillPlane(LumaOf(white), 255);
@@ -221,7 +221,7 @@ TEST(ZoomFilterArguments, TheRampAndTheStepFollowTheFrame) {
   for (const int faceCount : {0, 2}) {
     GlimoraZoomFilterEffect effect;
     const Faces faces = SomeFaces(faceCount, 1);
-    ASSERT_EQ(effect.SetFaces(faces.data(), faceCount), kOk);
+    ASSERT_EQ(effect.SetFaces(faces.data(), faceCount), GlimoraStatus::kSuccess);
     effect.SetParam(kParam);
     for (const auto& [frame, sizeClass] : kSizeClasses) {
       for (const int shrink : {1, 2}) {
@@ -239,7 +239,7 @@ TEST(ZoomFilterArguments, TheRampAndTheStepFollowTheFrame) {
         EXPECT_EQ(arguments.step, kSteps[sizeClass] / shrink) << frame;
       }
     }
-    ASSERT_EQ(effect.SetOption(kZoomEverySample), kOk);
+    ASSERT_EQ(effect.SetOption(kZoomEverySample), GlimoraStatus::kSuccess);
     for (const auto& [frame, sizeClass] : kSizeClasses) {
       EXPECT_EQ(effect.KernelArguments(frame, 1).step, 1) << frame;
     }

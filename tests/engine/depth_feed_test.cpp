@@ -169,7 +169,7 @@ struct PlainSchedule {
   Status status() const {
     if (installedCode == DepthCode::kNotRectified) return LUVO_STATUS_NO_MATCH;
     if (installedCode == DepthCode::kInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
-    return static_cast<Status>(installedCode);
+    return PassedToHost(installedCode);
   }
 
   bool first = true;

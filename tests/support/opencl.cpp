@@ -6,7 +6,7 @@ namespace luvolens::test {
 
 void OpenClTest::SetUp() {
   GlimoraClEnvironment environment;
-  if (environment.Create() == kOk && environment.queue() != nullptr) return;
+  if (environment.Create() == GlimoraStatus::kSuccess && environment.queue() != nullptr) return;
   if (kEmulated) GTEST_SKIP() << "There is no OpenCL device.";
   FAIL() << "There is no OpenCL device. scripts/setup installs one.";
 }

@@ -1,0 +1,29 @@
+// What the light-spot effects answer. The handle passes every code on as it is.
+#pragma once
+
+#include <cstdint>
+
+#include <luvolens/luvolens.h>
+
+namespace luvolens {
+
+// The results of the light-spot effects. Beside these, OpenCL's own error codes, all negative, are
+// results too, and are passed on as they are (FromOpenCl).
+enum class [[nodiscard]] GlimoraStatus : int32_t{
+    kSuccess = LUVO_OK,
+    kBadInput = LUVO_BAD_ARGUMENT,
+    kNotSupported = LUVO_UNSUPPORTED,
+    kOutOfMemory = LUVO_NO_MEMORY,
+    kNoEffect = LUVO_NO_DATA,  // The handle holds none.
+    kNoSource = -1,   // A program or a kernel was asked for without a text, a program or a name.
+    kNotBuilt = -30,  // An OpenCL effect has not been set up.
+};
+
+inline constexpr GlimoraStatus kGlimoraNoSource = GlimoraStatus::kNoSource;
+inline constexpr GlimoraStatus kGlimoraNotBuilt = GlimoraStatus::kNotBuilt;
+
+// An OpenCL error code as a result of the effects: CL_SUCCESS is kSuccess, any other keeps its
+// value.
+constexpr GlimoraStatus FromOpenCl(int32_t error) { return static_cast<GlimoraStatus>(error); }
+
+}  // namespace luvolens
