@@ -1,5 +1,6 @@
-// Result codes. They are plain integers, because the codes of stereo matching and of OpenCL travel
-// the same way up to the host. Every function that returns one is [[nodiscard]].
+// The library's result codes, with the values that the host is told. A component with codes of its
+// own gives them a type of its own, and they join these only through PassedToHost. Every function
+// that returns a result is [[nodiscard]].
 #pragma once
 
 #include <cstdint>
@@ -22,5 +23,12 @@ inline constexpr Status kNoData = LUVO_NO_DATA;
 template <typename Code>
 requires std::is_enum_v<Code>
 constexpr Status PassedToHost(Code code) { return static_cast<Status>(code); }
+
+// Why a caller does not read a result.
+enum class Unread {
+  kCannotFail,  // The callee exists and the arguments are valid by construction: the answer is kOk.
+};
+
+inline void DropResult(Status /*status*/, Unread /*reason*/) {}
 
 }  // namespace luvolens

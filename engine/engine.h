@@ -36,32 +36,32 @@ void Engine_GetVersion(LuvoVersion* out);
 
 // Settings that stereo matching takes over once, on the first refocus frame.
 
-Status Engine_SetCalibration(EngineContext* engine, const CaliParams& values);
-Status Engine_SetCameraInfo(EngineContext* engine, const CameraRecord& record);
-Status Engine_SetDistortionCurves(EngineContext* engine, const DistortionCurve* left,
-                                  const DistortionCurve* right);
+[[nodiscard]] Status Engine_SetCalibration(EngineContext* engine, const CaliParams& values);
+[[nodiscard]] Status Engine_SetCameraInfo(EngineContext* engine, const CameraRecord& record);
+[[nodiscard]] Status Engine_SetDistortionCurves(EngineContext* engine, const DistortionCurve* left,
+                                                const DistortionCurve* right);
 // 1: rectify by the distortion curves, not by the calibration's polynomials.
-Status Engine_SetCurveModel(EngineContext* engine, int32_t flag);
+[[nodiscard]] Status Engine_SetCurveModel(EngineContext* engine, int32_t flag);
 // 0 to 3, in quarter turns.
-Status Engine_SetOrientation(EngineContext* engine, int32_t code);
+[[nodiscard]] Status Engine_SetOrientation(EngineContext* engine, int32_t code);
 
 // Settings that count from the next frame on.
 
 // 0 to 2. All three render alike.
-Status Engine_SetRenderMode(EngineContext* engine, uint32_t mode);
+[[nodiscard]] Status Engine_SetRenderMode(EngineContext* engine, uint32_t mode);
 // The shares of the blur range, 0 to 0.5 each, that get the full blur and that stay sharp.
-Status Engine_SetBlurBand(EngineContext* engine, float top, float sharp);
+[[nodiscard]] Status Engine_SetBlurBand(EngineContext* engine, float top, float sharp);
 // The share of the new blur map in its blend with the previous one; above 0, at most 1.
-Status Engine_SetTemporalWeight(EngineContext* engine, float weight);
+[[nodiscard]] Status Engine_SetTemporalWeight(EngineContext* engine, float weight);
 // The strength of the blur kernels in the flattest scenes; at most 100.
-Status Engine_SetMinStrength(EngineContext* engine, uint32_t percent);
+[[nodiscard]] Status Engine_SetMinStrength(EngineContext* engine, uint32_t percent);
 // How fast the blur grows behind the focus, in 32nds of its growth in front of it.
-Status Engine_SetFarSlope(EngineContext* engine, int32_t slope);
+[[nodiscard]] Status Engine_SetFarSlope(EngineContext* engine, int32_t slope);
 // The exponent of the tone curve that blur amounts pass through; 0.1 to 2.5.
-Status Engine_SetGamma(EngineContext* engine, float gamma);
-Status Engine_SetFaces(EngineContext* engine, const KelvaneFaceList& faces);
+[[nodiscard]] Status Engine_SetGamma(EngineContext* engine, float gamma);
+[[nodiscard]] Status Engine_SetFaces(EngineContext* engine, const KelvaneFaceList& faces);
 // kMinZoom to kMaxZoom.
-Status Engine_SetZoom(EngineContext* engine, float zoom);
+[[nodiscard]] Status Engine_SetZoom(EngineContext* engine, float zoom);
 
 // Whether frames of these shapes may go to Engine_ProcessFrame: any may, until one has set it up.
 bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main, const ImageDesc& aux);
@@ -85,7 +85,8 @@ const ImageDesc* Engine_GetDepthMap(const EngineContext* engine);
 
 // The face focus states that belong to the installed disparity image, and how many there are.
 // The others are -1.
-Status Engine_GetFaceStates(const EngineContext* engine, FaceStates& states, int32_t& count);
+[[nodiscard]] Status Engine_GetFaceStates(const EngineContext* engine, FaceStates& states,
+                                          int32_t& count);
 
 // Magnifies the centre of `src` into `dst`, which may share its planes. Both are well formed and of
 // the same shape. A zoom of 1 copies, and so does a frame too small to crop.

@@ -15,8 +15,10 @@ namespace {
 
 void Luvo_InstallDistortionCurves(LuvoContext& ctx, const DistortionCurve& left,
                                   const DistortionCurve& right) {
-  Engine_SetDistortionCurves(ctx.engineContext.get(), &left, &right);
-  Engine_SetCurveModel(ctx.engineContext.get(), 1);
+  // A live context has its engine, and the curves are there.
+  DropResult(Engine_SetDistortionCurves(ctx.engineContext.get(), &left, &right),
+             Unread::kCannotFail);
+  DropResult(Engine_SetCurveModel(ctx.engineContext.get(), 1), Unread::kCannotFail);
 }
 
 // The uneven spacing is part of the line: whoever searches logs for it may rely on that.

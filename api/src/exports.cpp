@@ -66,7 +66,8 @@ int32_t TOV_LUVO_Init(LuvoContext** handle) {
   if (!ctx) return kNoMemory;
   ctx->engineContext = Engine_Create();
   if (!ctx->engineContext) return kNoMemory;
-  Engine_SetOrientation(ctx->engineContext.get(), OrientationCode(kInitialDegrees));
+  DropResult(Engine_SetOrientation(ctx->engineContext.get(), OrientationCode(kInitialDegrees)),
+             Unread::kCannotFail);
   ctx->lightSpot.bridge.glimoraHandle = GLIMORA_Init();  // Its road tries again if this fails.
 
   *handle = ctx.release();

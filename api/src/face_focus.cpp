@@ -23,7 +23,7 @@ FaceStates LargestFaces(const KelvaneFaceList& faces) {
 FaceStates SingleFaceByDepth(const EngineContext* engine) {
   FaceStates installed = {};
   int32_t count = 0;
-  Engine_GetFaceStates(engine, installed, count);
+  if (Engine_GetFaceStates(engine, installed, count) != kOk) return {};
   return {count == 1 ? installed[0] : 0};
 }
 

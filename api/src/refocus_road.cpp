@@ -20,30 +20,36 @@ constexpr uint32_t kRenderMode = 2;
 constexpr uint32_t kMinStrength = 30;
 constexpr int32_t kFarSlope = 12;
 
+// The engine's setters refuse only a null engine, which a live context never has, and values out
+// of range, which none of these are: the look's are constants, and TOV_LUVO_SetZoomScale keeps the
+// zoom within the engine's range.
+
 void SendCameraInfoOnce(LuvoContext& ctx, const Frame& frame) {
   if (ctx.refocus.cameraInfoSent || ctx.mainFullWidth == 0 || ctx.auxFullWidth == 0) return;
 
-  Engine_SetCameraInfo(ctx.engineContext.get(),
-                       {.mainSize = {ctx.mainFullWidth, ctx.mainFullHeight},
-                        .mainScale = static_cast<float>(frame.main.width) / ctx.mainFullWidth,
-                        .auxSize = {ctx.auxFullWidth, ctx.auxFullHeight},
-                        .auxScale = static_cast<float>(frame.aux.width) / ctx.auxFullWidth});
+  DropResult(
+      Engine_SetCameraInfo(ctx.engineContext.get(),
+                           {.mainSize = {ctx.mainFullWidth, ctx.mainFullHeight},
+                            .mainScale = static_cast<float>(frame.main.width) / ctx.mainFullWidth,
+                            .auxSize = {ctx.auxFullWidth, ctx.auxFullHeight},
+                            .auxScale = static_cast<float>(frame.aux.width) / ctx.auxFullWidth}),
+      Unread::kCannotFail);
   ctx.refocus.cameraInfoSent = true;
 }
 
 void ApplyLook(EngineContext* engine) {
-  Engine_SetGamma(engine, kGamma);
-  Engine_SetBlurBand(engine, kTopFraction, kSharpFraction);
-  Engine_SetTemporalWeight(engine, kTemporalWeight);
-  Engine_SetRenderMode(engine, kRenderMode);
-  Engine_SetMinStrength(engine, kMinStrength);
-  Engine_SetFarSlope(engine, kFarSlope);
+  DropResult(Engine_SetGamma(engine, kGamma), Unread::kCannotFail);
+  DropResult(Engine_SetBlurBand(engine, kTopFraction, kSharpFraction), Unread::kCannotFail);
+  DropResult(Engine_SetTemporalWeight(engine, kTemporalWeight), Unread::kCannotFail);
+  DropResult(Engine_SetRenderMode(engine, kRenderMode), Unread::kCannotFail);
+  DropResult(Engine_SetMinStrength(engine, kMinStrength), Unread::kCannotFail);
+  DropResult(Engine_SetFarSlope(engine, kFarSlope), Unread::kCannotFail);
 }
 
 Status RunEngine(LuvoContext& ctx, const Frame& frame, const RefocusParam& param) {
   EngineContext* engine = ctx.engineContext.get();
-  Engine_SetFaces(engine, FacesOf(param));
-  Engine_SetZoom(engine, ctx.zoomScale);
+  DropResult(Engine_SetFaces(engine, FacesOf(param)), Unread::kCannotFail);
+  DropResult(Engine_SetZoom(engine, ctx.zoomScale), Unread::kCannotFail);
   return Engine_ProcessFrame(engine, frame.main, frame.aux, frame.out, param);
 }
 

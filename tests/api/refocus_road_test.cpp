@@ -29,9 +29,9 @@ TEST(StatusDebounce, AChangeOfKindShowsOnIts13thFrame) {
 TEST(StatusDebounce, TheFirstDisagreementInTheProcessCountsAsSuccess) {
   StatusDebounce first;
   StatusDebounce second;
-  first.CountEngineFrame(kOk);
+  static_cast<void>(first.CountEngineFrame(kOk));
   EXPECT_EQ(FramesUntil(first, kDisagree, kDisagree), 14);
-  StatusDebounce().CountFrame(kNotConfigured);  // Does not end the run.
+  static_cast<void>(StatusDebounce().CountFrame(kNotConfigured));  // Does not end the run.
   EXPECT_EQ(FramesUntil(second, kDisagree, kDisagree), 13);
 }
 

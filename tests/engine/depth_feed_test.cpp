@@ -195,8 +195,8 @@ class HeldEngine {
     const scenes::StereoScene scene = {kSize.width, kSize.height};
     scene.Render(scenes::Camera::kMain, main_);
     scene.Render(scenes::Camera::kAux, aux_);
-    Engine_SetOrientation(engine_.get(), scene.degrees / 90);
-    Engine_SetCameraInfo(engine_.get(), {.mainSize = kSize, .auxSize = kSize});
+    EXPECT_EQ(Engine_SetOrientation(engine_.get(), scene.degrees / 90), kOk);
+    EXPECT_EQ(Engine_SetCameraInfo(engine_.get(), {.mainSize = kSize, .auxSize = kSize}), kOk);
   }
 
   Status Frame(int32_t trigger) {

@@ -49,9 +49,9 @@ TEST(Engine, ToneCurveFollowsTheGamma) {
             (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 1, 1, 1, 2}));
   EXPECT_EQ(curve[254], 253);
 
-  Engine_SetGamma(engine.get(), 1);
+  ASSERT_EQ(Engine_SetGamma(engine.get(), 1), kOk);
   for (int level = 0; level < 256; ++level) EXPECT_EQ(curve[level], level);
-  Engine_SetGamma(engine.get(), 0.1f);
+  ASSERT_EQ(Engine_SetGamma(engine.get(), 0.1f), kOk);
   EXPECT_EQ(curve[255], 255);
 }
 
@@ -60,7 +60,7 @@ TEST(Engine, KeepsItsOwnCopyOfTheFirst16Faces) {
   {
     const std::vector<int32_t> rects(4 * 20, 7);
     const std::vector<int32_t> codes(20, 2);
-    Engine_SetFaces(engine.get(), {rects.data(), codes.data(), 20});
+    ASSERT_EQ(Engine_SetFaces(engine.get(), {rects.data(), codes.data(), 20}), kOk);
   }
   EXPECT_EQ(engine->faces.list().count, 16);
   EXPECT_EQ(engine->faces.list().rect(15), (Rect{7, 7, 7, 7}));
@@ -80,7 +80,7 @@ TEST(Engine, ADepthOfOneLevelDeliversTheFrameWithoutTheZoom) {
   const TestImage main = NoiseImage({48, 32}, FMT_NV21);
   const RefocusParam& param = kUnflagged;
   TestImage out(SizeOf(main), FMT_NV21);
-  Engine_SetZoom(engine.get(), 2);
+  ASSERT_EQ(Engine_SetZoom(engine.get(), 2), kOk);
   ASSERT_EQ(Engine_ProcessFrame(engine.get(), main, main, out, param), kOk);
   EXPECT_FALSE(ImagesMatch(out, main));
 
