@@ -5,19 +5,11 @@
 #include "common/geometry.h"
 #include "common/matrix3.h"
 #include "common/plane.h"
-#include "common/status.h"
 #include "rectification/calibration_block.h"
 #include "rectification/distortion_curve.h"
+#include "rectification/status.h"
 
 namespace luvolens {
-
-// The system ran short. The outputs may be partly written, and another attempt may succeed.
-inline constexpr Status kRectifyNoResources = -1;  // Memory or threads.
-inline constexpr Status kRectifyPoolNotStopped = -2;
-
-// The input yields no maps, and never will. The outputs are untouched.
-inline constexpr Status kRectifyBadCurve = 0xC000;  // Missing, or ending beyond 100 percent.
-inline constexpr Status kRectifyBadCalibration = 0xC001;
 
 // For each rectified pixel, its position in the camera's own image, in pixels of that image. The
 // two planes have the same size.
@@ -54,34 +46,34 @@ struct LensCurves {
 // left camera's intrinsics. The translation and the tangential terms do not count.
 //
 // `imageSizes` are those of the images that the maps will sample. On success every map value is
-// finite and `info` is filled. kRectifyBadCalibration stands for a focal length below one pixel, a
+// finite and `info` is filled. kBadCalibration stands for a focal length below one pixel, a
 // value that is absurdly large or not a number, or a view that reaches the camera's horizon.
-[[nodiscard]] Status ROVINTE_BuildRectifyMapsPoly(StereoPair<Size> imageSizes,
-                                                  const StereoMaps& maps,
-                                                  const CalibrationBlock& block,
-                                                  RectifiedCameraInfo& info);
-[[nodiscard]] Status ROVINTE_BuildRectifyMapsCurve(StereoPair<Size> imageSizes,
-                                                   const StereoMaps& maps,
-                                                   const CalibrationBlock& block,
-                                                   RectifiedCameraInfo& info,
-                                                   const LensCurves& curves);
+[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsPoly(StereoPair<Size> imageSizes,
+                                                         const StereoMaps& maps,
+                                                         const CalibrationBlock& block,
+                                                         RectifiedCameraInfo& info);
+[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsCurve(StereoPair<Size> imageSizes,
+                                                          const StereoMaps& maps,
+                                                          const CalibrationBlock& block,
+                                                          RectifiedCameraInfo& info,
+                                                          const LensCurves& curves);
 
 // The same, but these turn both cameras, until a scene point lies on the same row of both views
 // (the same column, if the translation is nearer to vertical). The views get the longer focal
 // lengths.
-[[nodiscard]] Status ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes,
-                                                      const StereoMaps& maps,
-                                                      const CalibrationBlock& block,
-                                                      RectifiedCameraInfo& info);
-[[nodiscard]] Status ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes,
-                                                       const StereoMaps& maps,
-                                                       const CalibrationBlock& block,
-                                                       RectifiedCameraInfo& info,
-                                                       const LensCurves& curves);
+[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes,
+                                                             const StereoMaps& maps,
+                                                             const CalibrationBlock& block,
+                                                             RectifiedCameraInfo& info);
+[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes,
+                                                              const StereoMaps& maps,
+                                                              const CalibrationBlock& block,
+                                                              RectifiedCameraInfo& info,
+                                                              const LensCurves& curves);
 
 // The left map again, by the polynomial, but into an image of the map's own scale.
-[[nodiscard]] Status ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map,
-                                                    const RectifiedCameraInfo& info);
+[[nodiscard]] RectifyStatus ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map,
+                                                           const RectifiedCameraInfo& info);
 
 // For each camera, the homography from its undistorted pixels to rectified ones. The cameras are
 // turned as for ROVINTE_BuildRectifyMapsPoly, but each keeps its focal lengths. If `block` has

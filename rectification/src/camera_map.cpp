@@ -104,23 +104,26 @@ void ROVINTE_BuildRectifyMapPinhole(const Intrinsics& camera, const RectifiedVie
   ROVINTE_MapRowsPolyTask(camera, {}, view.Inverse(), map, map.x.rows());
 }
 
-Status ROVINTE_BuildUndistortRectifyMap(const Intrinsics& camera, const RadialTerms& radial,
-                                        const RectifiedView& view, const RectifyMap& map) {
+RectifyStatus ROVINTE_BuildUndistortRectifyMap(const Intrinsics& camera, const RadialTerms& radial,
+                                               const RectifiedView& view, const RectifyMap& map) {
   const Matrix3f inverse = view.Inverse();
   return LaunchRows(map.size().height, [&](RowRange rows) {
     ROVINTE_MapRowsPolyTask(camera, radial, inverse, map, rows);
   });
 }
 
-Status ROVINTE_BuildUndistortRectifyMapLut(const Intrinsics& camera, std::span<const float> table,
-                                           const Matrix3f& inverse, const RectifyMap& map) {
+RectifyStatus ROVINTE_BuildUndistortRectifyMapLut(const Intrinsics& camera,
+                                                  std::span<const float> table,
+                                                  const Matrix3f& inverse, const RectifyMap& map) {
   return LaunchRows(map.size().height, [&](RowRange rows) {
     ROVINTE_MapRowsLutTask(camera, table, inverse, map, rows);
   });
 }
 
-Status ROVINTE_BuildUndistortRectifyMapCurve(const Intrinsics& camera, const DistortionCurve& curve,
-                                             const RectifiedView& view, const RectifyMap& map) {
+RectifyStatus ROVINTE_BuildUndistortRectifyMapCurve(const Intrinsics& camera,
+                                                    const DistortionCurve& curve,
+                                                    const RectifiedView& view,
+                                                    const RectifyMap& map) {
   const Matrix3f inverse = view.Inverse();
   return LaunchRows(map.size().height, [&](RowRange rows) {
     ROVINTE_MapRowsCurveTask(camera, curve, inverse, map, rows);

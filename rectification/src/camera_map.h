@@ -1,5 +1,5 @@
 // The map of one camera, under each model of its lens. The launchers among these give 0,
-// kRectifyNoResources with the map unwritten, or kRectifyPoolNotStopped.
+// kNoResources with the map unwritten, or kPoolNotStopped.
 #pragma once
 
 #include <span>
@@ -24,21 +24,21 @@ struct RectifiedView {
 void ROVINTE_BuildRectifyMapPinhole(const Intrinsics& camera, const RectifiedView& view,
                                     const RectifyMap& map);
 
-[[nodiscard]] Status ROVINTE_BuildUndistortRectifyMap(const Intrinsics& camera,
-                                                      const RadialTerms& radial,
-                                                      const RectifiedView& view,
-                                                      const RectifyMap& map);
+[[nodiscard]] RectifyStatus ROVINTE_BuildUndistortRectifyMap(const Intrinsics& camera,
+                                                             const RadialTerms& radial,
+                                                             const RectifiedView& view,
+                                                             const RectifyMap& map);
 
 // `table` is a RadialLut, and not empty. Radii beyond it take its last entry.
-[[nodiscard]] Status ROVINTE_BuildUndistortRectifyMapLut(const Intrinsics& camera,
-                                                         std::span<const float> table,
-                                                         const Matrix3f& inverse,
-                                                         const RectifyMap& map);
+[[nodiscard]] RectifyStatus ROVINTE_BuildUndistortRectifyMapLut(const Intrinsics& camera,
+                                                                std::span<const float> table,
+                                                                const Matrix3f& inverse,
+                                                                const RectifyMap& map);
 
 // Evaluates the curve for every pixel.
-[[nodiscard]] Status ROVINTE_BuildUndistortRectifyMapCurve(const Intrinsics& camera,
-                                                           const DistortionCurve& curve,
-                                                           const RectifiedView& view,
-                                                           const RectifyMap& map);
+[[nodiscard]] RectifyStatus ROVINTE_BuildUndistortRectifyMapCurve(const Intrinsics& camera,
+                                                                  const DistortionCurve& curve,
+                                                                  const RectifiedView& view,
+                                                                  const RectifyMap& map);
 
 }  // namespace luvolens

@@ -84,18 +84,18 @@ std::optional<int32_t> ROVINTE_RadialLutExtent(const Matrix3f& inverse, Size map
   return extent;
 }
 
-Status ROVINTE_FillRadialLut(const DistortionCurve& curve, const Intrinsics& camera,
-                             std::span<float> entries) {
+RectifyStatus ROVINTE_FillRadialLut(const DistortionCurve& curve, const Intrinsics& camera,
+                                    std::span<float> entries) {
   const RadialFactors factors(curve, camera, kLutReachInTenths);
   return LaunchRows(entries.size(),
                     [&](RowRange range) { ROVINTE_RadialLutRowsTask(factors, entries, range); });
 }
 
-Status BuildRadialLut(const DistortionCurve& curve, const Intrinsics& camera, int32_t extent,
-                      RadialLut& table) {
+RectifyStatus BuildRadialLut(const DistortionCurve& curve, const Intrinsics& camera, int32_t extent,
+                             RadialLut& table) {
   const int needed = (extent >> kRadialLutShift) + 1;
   table = RadialLut::AllocateZeroed(needed + kSpareLutEntries);
-  if (!table) return kRectifyNoResources;
+  if (!table) return RectifyStatus::kNoResources;
   return ROVINTE_FillRadialLut(curve, camera, table.span().first(needed));
 }
 

@@ -12,36 +12,37 @@ namespace {
 
 // Calls `use` with a map that is not yet filled, and passes its result on.
 template <typename Use>
-Status WithScratchMap(Size size, Use use) {
-  if (size.width < 1 || size.height < 1) return kBadArgument;
+RectifyStatus WithScratchMap(Size size, Use use) {
+  if (size.width < 1 || size.height < 1) return RectifyStatus::kBadInput;
   const auto x = OwnedPlane<float>::Allocate(size);
   const auto y = OwnedPlane<float>::Allocate(size);
-  return x && y ? use(RectifyMap{x, y}) : kRectifyNoResources;
+  return x && y ? use(RectifyMap{x, y}) : RectifyStatus::kNoResources;
 }
 
-Status Warp(const RigCamera& camera, const ImageDesc& in, Size mapSize, ImageDesc out,
-            RemapMode mode) {
+RectifyStatus Warp(const RigCamera& camera, const ImageDesc& in, Size mapSize, ImageDesc out,
+                   RemapMode mode) {
   return WithScratchMap(mapSize, [&](const RectifyMap& map) {
-    const Status status = BuildCameraMap(camera, map);
-    return status == kOk ? ROVINTE_RemapImage(in, map, out, mode) : status;
+    const RectifyStatus status = BuildCameraMap(camera, map);
+    return status == RectifyStatus::kSuccess ? ROVINTE_RemapImage(in, map, out, mode) : status;
   });
 }
 
-Status WarpPair(Rig rig, const StereoImages& in, const StereoImages& out, RemapMode mode,
-                RectifiedCameraInfo& info) {
+RectifyStatus WarpPair(Rig rig, const StereoImages& in, const StereoImages& out, RemapMode mode,
+                       RectifiedCameraInfo& info) {
   const Size leftSize = SizeOf(out.left);
   const Size rightSize = rig.right.curve ? leftSize : SizeOf(out.right);
   if (!CanRemap(in.left, leftSize, out.left) || !CanRemap(in.right, rightSize, out.right)) {
-    return kBadArgument;
+    return RectifyStatus::kBadInput;
   }
   const RectifiedCameraInfo description = ScaleToOutput(rig, leftSize);
   if (!YieldsMap(rig.left, leftSize) || !YieldsMap(rig.right, rightSize)) {
-    return kRectifyBadCalibration;
+    return RectifyStatus::kBadCalibration;
   }
 
-  Status status = Warp(rig.left, in.left, leftSize, out.left, mode);
-  if (status == kOk) status = Warp(rig.right, in.right, rightSize, out.right, mode);
-  if (status == kOk) info = description;
+  RectifyStatus status = Warp(rig.left, in.left, leftSize, out.left, mode);
+  if (status == RectifyStatus::kSuccess)
+    status = Warp(rig.right, in.right, rightSize, out.right, mode);
+  if (status == RectifyStatus::kSuccess) info = description;
   return status;
 }
 
@@ -77,33 +78,33 @@ Owned<OwnedImage> ROVINTE_CreateImage(Size size, uint32_t format) {
   return image;
 }
 
-Status ROVINTE_RectifyImagesPoly(const StereoImages& in, const CalibrationBlock& block,
-                                 const StereoImages& out, RectifiedCameraInfo& info) {
+RectifyStatus ROVINTE_RectifyImagesPoly(const StereoImages& in, const CalibrationBlock& block,
+                                        const StereoImages& out, RectifiedCameraInfo& info) {
   return WarpPair(ParallelRig(block, SizesOf(in)), in, out, RemapMode::kBilinear, info);
 }
 
-Status ROVINTE_RectifyImagesCurve(const StereoImages& in, const CalibrationBlock& block,
-                                  const StereoImages& out, RectifiedCameraInfo& info,
-                                  const LensCurves& curves) {
-  if (!AreUsable(curves)) return kRectifyBadCurve;
+RectifyStatus ROVINTE_RectifyImagesCurve(const StereoImages& in, const CalibrationBlock& block,
+                                         const StereoImages& out, RectifiedCameraInfo& info,
+                                         const LensCurves& curves) {
+  if (!AreUsable(curves)) return RectifyStatus::kBadCurve;
   return WarpPair(WithCurves(ParallelRig(block, SizesOf(in)), curves), in, out, RemapMode::kMean,
                   info);
 }
 
-Status ROVINTE_RectifyImagesPosePoly(const StereoImages& in, const CalibrationBlock& block,
-                                     const StereoImages& out, RectifiedCameraInfo& info) {
+RectifyStatus ROVINTE_RectifyImagesPosePoly(const StereoImages& in, const CalibrationBlock& block,
+                                            const StereoImages& out, RectifiedCameraInfo& info) {
   return WarpPair(PoseRig(block, SizesOf(in)), in, out, RemapMode::kMean, info);
 }
 
-Status ROVINTE_RectifyImagesPoseCurve(const StereoImages& in, const CalibrationBlock& block,
-                                      const StereoImages& out, RectifiedCameraInfo& info,
-                                      const LensCurves& curves) {
-  if (!AreUsable(curves)) return kRectifyBadCurve;
+RectifyStatus ROVINTE_RectifyImagesPoseCurve(const StereoImages& in, const CalibrationBlock& block,
+                                             const StereoImages& out, RectifiedCameraInfo& info,
+                                             const LensCurves& curves) {
+  if (!AreUsable(curves)) return RectifyStatus::kBadCurve;
   return WarpPair(WithCurves(PoseRig(block, SizesOf(in)), curves), in, out, RemapMode::kMean, info);
 }
 
-Status ROVINTE_RectifyImageByTiltAngles(const ImageDesc& in, CalibrationBlock block,
-                                        const Vector3f& angles, ImageDesc& out) {
+RectifyStatus ROVINTE_RectifyImageByTiltAngles(const ImageDesc& in, CalibrationBlock block,
+                                               const Vector3f& angles, ImageDesc& out) {
   CropCalibration(block, {SizeOf(in), SizeOf(in)});
   const Intrinsics& camera = block.right.intrinsics;
   return WithScratchMap(SizeOf(out), [&](const RectifyMap& map) {
@@ -112,11 +113,11 @@ Status ROVINTE_RectifyImageByTiltAngles(const ImageDesc& in, CalibrationBlock bl
   });
 }
 
-Status ROVINTE_UnrectifyGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
-                             const RectifiedCameraInfo& info) {
+RectifyStatus ROVINTE_UnrectifyGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
+                                    const RectifiedCameraInfo& info) {
   return WithScratchMap(in.size(), [&](const RectifyMap& map) {
-    const Status status = ROVINTE_BuildMapFromCameraInfo(map, info);
-    return status == kOk ? ROVINTE_SplatRemapGray(in, out, map) : status;
+    const RectifyStatus status = ROVINTE_BuildMapFromCameraInfo(map, info);
+    return status == RectifyStatus::kSuccess ? ROVINTE_SplatRemapGray(in, out, map) : status;
   });
 }
 

@@ -10,14 +10,15 @@ namespace luvolens {
 
 // Deals the rows out to a pool that lives for this call only. Without a pool, nothing runs.
 template <std::invocable<RowRange> Kernel>
-[[nodiscard]] Status LaunchRows(int rows, const Kernel& kernel) {
+[[nodiscard]] RectifyStatus LaunchRows(int rows, const Kernel& kernel) {
   constexpr int kTasks = 4;
   OwnedPool pool = ThreadPool_Create(kDefaultMemoryHandle, kTasks);
-  if (!pool) return kRectifyNoResources;
+  if (!pool) return RectifyStatus::kNoResources;
 
   RunStripes(pool.get(), {.rows = rows, .count = kTasks},
              [&](Stripe stripe) { kernel(stripe.rows); });
-  return ThreadPool_Destroy(pool.release()) == 0 ? kOk : kRectifyPoolNotStopped;
+  return ThreadPool_Destroy(pool.release()) == 0 ? RectifyStatus::kSuccess
+                                                 : RectifyStatus::kPoolNotStopped;
 }
 
 }  // namespace luvolens

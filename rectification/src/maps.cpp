@@ -6,14 +6,15 @@
 namespace luvolens {
 namespace {
 
-Status BuildMaps(Rig rig, const StereoMaps& maps, RectifiedCameraInfo& info) {
+RectifyStatus BuildMaps(Rig rig, const StereoMaps& maps, RectifiedCameraInfo& info) {
   const Size size = maps.left.size();
   const RectifiedCameraInfo description = ScaleToOutput(rig, size);
-  if (!YieldsMap(rig.left, size) || !YieldsMap(rig.right, size)) return kRectifyBadCalibration;
+  if (!YieldsMap(rig.left, size) || !YieldsMap(rig.right, size))
+    return RectifyStatus::kBadCalibration;
 
-  Status status = BuildCameraMap(rig.left, maps.left);
-  if (status == kOk) status = BuildCameraMap(rig.right, maps.right);
-  if (status == kOk) info = description;
+  RectifyStatus status = BuildCameraMap(rig.left, maps.left);
+  if (status == RectifyStatus::kSuccess) status = BuildCameraMap(rig.right, maps.right);
+  if (status == RectifyStatus::kSuccess) info = description;
   return status;
 }
 
@@ -27,31 +28,35 @@ Matrix3f HomographyOf(const RigCamera& camera) {
 
 }  // namespace
 
-Status ROVINTE_BuildRectifyMapsPoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
-                                    const CalibrationBlock& block, RectifiedCameraInfo& info) {
+RectifyStatus ROVINTE_BuildRectifyMapsPoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                           const CalibrationBlock& block,
+                                           RectifiedCameraInfo& info) {
   return BuildMaps(ParallelRig(block, imageSizes), maps, info);
 }
 
-Status ROVINTE_BuildRectifyMapsCurve(StereoPair<Size> imageSizes, const StereoMaps& maps,
-                                     const CalibrationBlock& block, RectifiedCameraInfo& info,
-                                     const LensCurves& curves) {
-  if (!AreUsable(curves)) return kRectifyBadCurve;
+RectifyStatus ROVINTE_BuildRectifyMapsCurve(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                            const CalibrationBlock& block,
+                                            RectifiedCameraInfo& info, const LensCurves& curves) {
+  if (!AreUsable(curves)) return RectifyStatus::kBadCurve;
   return BuildMaps(WithCurves(ParallelRig(block, imageSizes), curves), maps, info);
 }
 
-Status ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
-                                        const CalibrationBlock& block, RectifiedCameraInfo& info) {
+RectifyStatus ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                               const CalibrationBlock& block,
+                                               RectifiedCameraInfo& info) {
   return BuildMaps(PoseRig(block, imageSizes), maps, info);
 }
 
-Status ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes, const StereoMaps& maps,
-                                         const CalibrationBlock& block, RectifiedCameraInfo& info,
-                                         const LensCurves& curves) {
-  if (!AreUsable(curves)) return kRectifyBadCurve;
+RectifyStatus ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                                const CalibrationBlock& block,
+                                                RectifiedCameraInfo& info,
+                                                const LensCurves& curves) {
+  if (!AreUsable(curves)) return RectifyStatus::kBadCurve;
   return BuildMaps(WithCurves(PoseRig(block, imageSizes), curves), maps, info);
 }
 
-Status ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map, const RectifiedCameraInfo& info) {
+RectifyStatus ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map,
+                                             const RectifiedCameraInfo& info) {
   return ROVINTE_BuildUndistortRectifyMap(info.left, info.radial, {info.rotation, info.rectified},
                                           map);
 }

@@ -184,21 +184,21 @@ bool CanRemap(const ImageDesc& src, Size mapSize, const ImageDesc& dst) {
          dst.height >= mapSize.height;
 }
 
-Status ROVINTE_RemapImage(const ImageDesc& src, const RectifyMap& map, ImageDesc& dst,
-                          RemapMode mode) {
-  if (!CanRemap(src, map.size(), dst)) return kBadArgument;
+RectifyStatus ROVINTE_RemapImage(const ImageDesc& src, const RectifyMap& map, ImageDesc& dst,
+                                 RemapMode mode) {
+  if (!CanRemap(src, map.size(), dst)) return RectifyStatus::kBadInput;
   return LaunchRows(map.size().height, [&](RowRange rows) {
     if (mode == RemapMode::kMean) ROVINTE_RemapMeanTask({src, map, dst, rows});
     if (mode == RemapMode::kBilinear) ROVINTE_RemapBilinearTask({src, map, dst, rows});
   });
 }
 
-Status ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map, ImageDesc& dst) {
+RectifyStatus ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map, ImageDesc& dst) {
   const bool interleaves = src.format == FMT_NV21;
   if (!HasRoomFor(src, BytesPerPixel(src.format)) ||
       !HasRoomFor(dst, BytesPerPixel(interleaves ? FMT_YUV24 : src.format)) ||
       !Covers(map, SizeOf(dst))) {
-    return kBadArgument;
+    return RectifyStatus::kBadInput;
   }
 
   const RemapTask task = {src, map, dst, {0, dst.height}};
@@ -207,19 +207,20 @@ Status ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map, Imag
   } else {
     ROVINTE_RemapMeanTask(task);
   }
-  return kOk;
+  return RectifyStatus::kSuccess;
 }
 
-Status ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out, const RectifyMap& map) {
+RectifyStatus ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
+                                     const RectifyMap& map) {
   struct Tally {
     int64_t sum;
     int32_t count;
   };
   if (!Covers(in.size(), {2, 2}) || !Covers(out.size(), in.size()) || !Covers(map, in.size())) {
-    return kBadArgument;
+    return RectifyStatus::kBadInput;
   }
   const auto tallies = OwnedPlane<Tally>::AllocateZeroed(in.size());
-  if (!tallies) return kRectifyNoResources;
+  if (!tallies) return RectifyStatus::kNoResources;
 
   for (int y = 0; y < in.height(); ++y) {
     for (int x = 0; x < in.width(); ++x) {
@@ -237,7 +238,7 @@ Status ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out, const 
       return tally.count > 0 ? tally.sum / tally.count : 0;
     });
   }
-  return kOk;
+  return RectifyStatus::kSuccess;
 }
 
 }  // namespace luvolens

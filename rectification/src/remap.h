@@ -28,20 +28,20 @@ constexpr int BytesPerPixel(uint32_t format) {
 // in the source's format.
 bool CanRemap(const ImageDesc& src, Size mapSize, const ImageDesc& dst);
 
-// Writes as many rows as the map has. kBadArgument unless CanRemap, else a launcher's results.
-[[nodiscard]] Status ROVINTE_RemapImage(const ImageDesc& src, const RectifyMap& map, ImageDesc& dst,
-                                        RemapMode mode);
+// Writes as many rows as the map has. kBadInput unless CanRemap, else a launcher's results.
+[[nodiscard]] RectifyStatus ROVINTE_RemapImage(const ImageDesc& src, const RectifyMap& map,
+                                               ImageDesc& dst, RemapMode mode);
 
 // The mean, for all of `dst`, on the calling thread. An FMT_NV21 source gives three bytes per
-// pixel, its luma and its chroma pair, and leaves those out of range as they are. kBadArgument when
+// pixel, its luma and its chroma pair, and leaves those out of range as they are. kBadInput when
 // `dst` has no room for its pixels or the map does not cover it.
-[[nodiscard]] Status ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map,
-                                             ImageDesc& dst);
+[[nodiscard]] RectifyStatus ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map,
+                                                    ImageDesc& dst);
 
 // The opposite direction: adds each pixel to the 2 x 2 block at its position in the map, or to the
 // nearest one, and writes the means. Pixels that nothing reaches become 0. The map has the size of
-// `in`. kBadArgument when that is below 2 x 2 or larger than `out` or the map, kRectifyNoResources.
-[[nodiscard]] Status ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
-                                            const RectifyMap& map);
+// `in`. kBadInput when that is below 2 x 2 or larger than `out` or the map, kNoResources.
+[[nodiscard]] RectifyStatus ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
+                                                   const RectifyMap& map);
 
 }  // namespace luvolens

@@ -106,7 +106,7 @@ bool YieldsMap(const RigCamera& camera, Size mapSize) {
          IsInvertible3(camera.view.Projection()) && ExtentOf(camera, mapSize).has_value();
 }
 
-Status BuildCameraMap(const RigCamera& camera, const RectifyMap& map) {
+RectifyStatus BuildCameraMap(const RigCamera& camera, const RectifyMap& map) {
   const Intrinsics& intrinsics = camera.calibration.intrinsics;
   if (!camera.curve) {
     return ROVINTE_BuildUndistortRectifyMap(intrinsics, camera.calibration.radial, camera.view,
@@ -114,10 +114,10 @@ Status BuildCameraMap(const RigCamera& camera, const RectifyMap& map) {
   }
 
   const std::optional<int32_t> extent = ExtentOf(camera, map.size());
-  if (!extent) return kRectifyBadCalibration;
+  if (!extent) return RectifyStatus::kBadCalibration;
   RadialLut table;
-  const Status status = BuildRadialLut(*camera.curve, intrinsics, *extent, table);
-  if (status != kOk) return status;
+  const RectifyStatus status = BuildRadialLut(*camera.curve, intrinsics, *extent, table);
+  if (status != RectifyStatus::kSuccess) return status;
   return ROVINTE_BuildUndistortRectifyMapLut(intrinsics, table.span(), camera.view.Inverse(), map);
 }
 

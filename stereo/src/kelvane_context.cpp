@@ -145,15 +145,15 @@ KelvaneStatus KELVANE_SetupCalibratedMaps(KelvaneContext& context, const CameraR
   const StereoMaps maps = {{left.x, left.y}, {right.x, right.y}};
 
   RectifiedCameraInfo info;
-  const Status status =
+  const RectifyStatus status =
       context.curveFlag ? ROVINTE_BuildRectifyMapsCurve(sizes, maps, block, info,
                                                         {&context.curveLeft, &context.curveRight})
                         : ROVINTE_BuildRectifyMapsPoly(sizes, maps, block, info);
-  context.hasBaseMaps = status == kOk;
-  if (status == kRectifyNoResources || status == kRectifyPoolNotStopped) {
+  context.hasBaseMaps = status == RectifyStatus::kSuccess;
+  if (status == RectifyStatus::kNoResources || status == RectifyStatus::kPoolNotStopped) {
     return KelvaneStatus::kOutOfMemory;
   }
-  return status == kOk ? KelvaneStatus::kSuccess : KelvaneStatus::kNotRectified;
+  return status == RectifyStatus::kSuccess ? KelvaneStatus::kSuccess : KelvaneStatus::kNotRectified;
 }
 
 void KELVANE_SetFaces(KelvaneContext& context, const KelvaneFaceList& faces) {

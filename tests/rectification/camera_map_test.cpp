@@ -23,9 +23,11 @@ TEST(CameraMap, EveryModelFollowsItsFormulaAtEveryWidth) {
 
     ROVINTE_BuildRectifyMapPinhole(camera, view, map);
     EXPECT_LT(errorWith(PolynomialLens({})), 0.003);
-    ASSERT_EQ(ROVINTE_BuildUndistortRectifyMap(camera, block.left.radial, view, map), kOk);
+    ASSERT_EQ(ROVINTE_BuildUndistortRectifyMap(camera, block.left.radial, view, map),
+              RectifyStatus::kSuccess);
     EXPECT_LT(errorWith(PolynomialLens(block.left.radial)), 0.003);
-    ASSERT_EQ(ROVINTE_BuildUndistortRectifyMapCurve(camera, kWavyCurve, view, map), kOk);
+    ASSERT_EQ(ROVINTE_BuildUndistortRectifyMapCurve(camera, kWavyCurve, view, map),
+              RectifyStatus::kSuccess);
     EXPECT_LT(errorWith(CurveLens(kWavyCurve, camera)), 0.003);
     EXPECT_EQ(map.x(size.width, 0), TestMap(size).x(0, 0));
   }
@@ -35,7 +37,8 @@ TEST(CameraMap, TheTableIsReadBySquaredRadiusAndNeverBeyondItsEnd) {
   const std::vector<float> table = {2, 3, 5};
   const Intrinsics camera = {1, 1, 100, 200};
   const TestMap map({70, 1});
-  ASSERT_EQ(ROVINTE_BuildUndistortRectifyMapLut(camera, table, Identity3<float>(), map), kOk);
+  ASSERT_EQ(ROVINTE_BuildUndistortRectifyMapLut(camera, table, Identity3<float>(), map),
+            RectifyStatus::kSuccess);
   for (int u = 0; u < 70; ++u) {
     EXPECT_NEAR(map.x(u, 0), 100 + u * table[std::min(u * u / 1024, 2)], 0.001) << u;
   }
@@ -43,7 +46,8 @@ TEST(CameraMap, TheTableIsReadBySquaredRadiusAndNeverBeyondItsEnd) {
   // The horizon passes through column 8.
   for (const float numerator : {0.0f, 1e30f, NAN}) {
     const Matrix3f inverse = {0, 0, numerator, 0, 0, 0, 1, 0, -8};
-    EXPECT_EQ(ROVINTE_BuildUndistortRectifyMapLut(camera, table, inverse, map), kOk);
+    EXPECT_EQ(ROVINTE_BuildUndistortRectifyMapLut(camera, table, inverse, map),
+              RectifyStatus::kSuccess);
     EXPECT_EQ(ROVINTE_RadialLutExtent(inverse, {70, 1}, camera), std::nullopt);
   }
   EXPECT_EQ(ROVINTE_RadialLutExtent(Identity3<float>(), {4, 2}, camera), 50);
@@ -54,7 +58,7 @@ TEST(CameraMap, TheLastSegmentOfACurveReachesFurtherInTheTable) {
   const Intrinsics camera = {1, 1, 320, 0};
   const DistortionCurve curve = {0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 4};
   RadialLut table;
-  ASSERT_EQ(BuildRadialLut(curve, camera, 150 << kRadialLutShift, table), kOk);
+  ASSERT_EQ(BuildRadialLut(curve, camera, 150 << kRadialLutShift, table), RectifyStatus::kSuccess);
   ASSERT_EQ(table.size(), 650);
   EXPECT_TRUE(
       AllNear(std::array{table[0], table[1], table[100], table[132], table[150], table[151]},
@@ -62,7 +66,8 @@ TEST(CameraMap, TheLastSegmentOfACurveReachesFurtherInTheTable) {
 
   const TestMap map({369, 1});
   const RectifiedView unchanged = {Identity3<float>(), {1, 1, 0, 0}};
-  ASSERT_EQ(ROVINTE_BuildUndistortRectifyMapCurve(camera, curve, unchanged, map), kOk);
+  ASSERT_EQ(ROVINTE_BuildUndistortRectifyMapCurve(camera, curve, unchanged, map),
+            RectifyStatus::kSuccess);
   EXPECT_NEAR(map.x(336, 0), 320 + 336 * 1.05, 0.001);
   EXPECT_NEAR(map.x(368, 0), 320 + 368, 0.001);
 }

@@ -17,7 +17,7 @@ CalibrationBlock SmallCalibration() {
 
 // Gives a pipeline with curves the arguments of one without.
 template <auto kPipeline, typename... Arguments>
-Status WithCurves(Arguments... arguments) {
+RectifyStatus WithCurves(Arguments... arguments) {
   return kPipeline(arguments..., kCurves);
 }
 
@@ -50,13 +50,17 @@ TEST_F(RectifyImages, WarpThroughTheMapsOfTheirCounterparts) {
     const TestMap leftMap(size), rightMap(size);
     TestImage expectedLeft(size, FMT_NV21), expectedRight(size, FMT_GRAY);
     RectifiedCameraInfo expectedInfo;
-    ASSERT_EQ(pipeline.buildMaps(kSizes, {leftMap, rightMap}, block_, expectedInfo), kOk);
-    ASSERT_EQ(ROVINTE_RemapImage(left_, leftMap, expectedLeft, pipeline.mode), kOk);
-    ASSERT_EQ(ROVINTE_RemapImage(right_, rightMap, expectedRight, pipeline.mode), kOk);
+    ASSERT_EQ(pipeline.buildMaps(kSizes, {leftMap, rightMap}, block_, expectedInfo),
+              RectifyStatus::kSuccess);
+    ASSERT_EQ(ROVINTE_RemapImage(left_, leftMap, expectedLeft, pipeline.mode),
+              RectifyStatus::kSuccess);
+    ASSERT_EQ(ROVINTE_RemapImage(right_, rightMap, expectedRight, pipeline.mode),
+              RectifyStatus::kSuccess);
 
     // A narrower right output shows a part of the same view.
     const TestImage left(size, FMT_NV21, 4), right({51, 60}, FMT_GRAY);
-    ASSERT_EQ(pipeline.warp({left_, right_}, block_, {left, right}, info_), kOk);
+    ASSERT_EQ(pipeline.warp({left_, right_}, block_, {left, right}, info_),
+              RectifyStatus::kSuccess);
     EXPECT_TRUE(ImagesMatch(left, expectedLeft));
     EXPECT_TRUE(PlanesMatch(LumaOf(right), LumaOf(expectedRight).Crop({}, {51, 60})));
     EXPECT_EQ(info_.rectified, expectedInfo.rectified);
@@ -67,28 +71,29 @@ TEST_F(RectifyImages, RefuseBeforeTheyWrite) {
   for (const Pipeline& pipeline : kPipelines) {
     for (const Size rightSize : {Size{42, 30}, {40, 28}}) {
       const TestImage left({40, 30}, FMT_NV21), right(rightSize, FMT_GRAY);
-      EXPECT_NE(pipeline.warp({left_, right_}, {}, {left, right}, info_), kOk);
+      EXPECT_NE(pipeline.warp({left_, right_}, {}, {left, right}, info_), RectifyStatus::kSuccess);
       EXPECT_EQ(pipeline.warp({left_, right_}, block_, {left, right}, info_),
-                pipeline.sharesMapSize ? kBadArgument : kOk);
+                pipeline.sharesMapSize ? RectifyStatus::kBadInput : RectifyStatus::kSuccess);
       EXPECT_EQ(IsUnwritten(left) && IsUnwritten(right), pipeline.sharesMapSize);
     }
   }
-  EXPECT_EQ(ROVINTE_RectifyImagesCurve({left_, right_}, block_, {}, info_, {}), kRectifyBadCurve);
+  EXPECT_EQ(ROVINTE_RectifyImagesCurve({left_, right_}, block_, {}, info_, {}),
+            RectifyStatus::kBadCurve);
   EXPECT_EQ(ROVINTE_RectifyImagesPoseCurve({left_, right_}, block_, {}, info_, {}),
-            kRectifyBadCurve);
+            RectifyStatus::kBadCurve);
 }
 
 TEST_F(RectifyImages, ReportEveryShortage) {
   const TestImage left({8, 6}, FMT_NV21), right({8, 6}, FMT_GRAY);
   ForEachShortage(Resource::kMemory, [&](Shortage& shortage) {
-    const Status status =
+    const RectifyStatus status =
         ROVINTE_RectifyImagesPoseCurve({left_, right_}, block_, {left, right}, info_, kCurves);
-    EXPECT_EQ(status, shortage.struck() ? kRectifyNoResources : kOk);
+    EXPECT_EQ(status, shortage.struck() ? RectifyStatus::kNoResources : RectifyStatus::kSuccess);
   });
   ForEachShortage(Resource::kMemory, [&](Shortage& shortage) {
     const TestImage out({8, 6}, FMT_GRAY);
-    const Status status = ROVINTE_UnrectifyGray(LumaOf(right), LumaOf(out), info_);
-    EXPECT_EQ(status, shortage.struck() ? kRectifyNoResources : kOk);
+    const RectifyStatus status = ROVINTE_UnrectifyGray(LumaOf(right), LumaOf(out), info_);
+    EXPECT_EQ(status, shortage.struck() ? RectifyStatus::kNoResources : RectifyStatus::kSuccess);
     EXPECT_EQ(IsUnwritten(out), shortage.struck());
   });
 }
@@ -100,8 +105,9 @@ TEST_F(RectifyImages, UnrectifyingBringsTheLeftImageBack) {
   });
   const TestImage left(kSizes.left, FMT_GRAY), right(kSizes.left, FMT_GRAY),
       back(kSizes.left, FMT_GRAY);
-  ASSERT_EQ(ROVINTE_RectifyImagesPosePoly({seen, right_}, block_, {left, right}, info_), kOk);
-  ASSERT_EQ(ROVINTE_UnrectifyGray(LumaOf(left), LumaOf(back), info_), kOk);
+  ASSERT_EQ(ROVINTE_RectifyImagesPosePoly({seen, right_}, block_, {left, right}, info_),
+            RectifyStatus::kSuccess);
+  ASSERT_EQ(ROVINTE_UnrectifyGray(LumaOf(left), LumaOf(back), info_), RectifyStatus::kSuccess);
 
   const auto inner = [](const ImageDesc& image) { return LumaOf(image).Crop({12, 12}, {136, 96}); };
   EXPECT_FALSE(PlanesMatch(inner(left), inner(seen), 10));
@@ -113,7 +119,7 @@ TEST(RectifyByTilt, TurnsAboutTheCroppedCentreOfTheRightCamera) {
                                   .right = {{50, 50, 6.5f, 4}, 0, {}, 1200, 800}};
   const TestImage in = NoiseImage({8, 8}, FMT_GRAY);
   TestImage out({8, 8}, FMT_GRAY);
-  ASSERT_EQ(ROVINTE_RectifyImageByTiltAngles(in, block, {0, 0, 90}, out), kOk);
+  ASSERT_EQ(ROVINTE_RectifyImageByTiltAngles(in, block, {0, 0, 90}, out), RectifyStatus::kSuccess);
 
   // A quarter turn about (4.5, 4) takes (u, v) from (8.5 - v, u - 0.5).
   const auto p = LumaOf(in);

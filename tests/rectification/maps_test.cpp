@@ -32,7 +32,7 @@ struct Build {
   TestMap left;
   TestMap right;
   RectifiedCameraInfo info;
-  Status status;
+  RectifyStatus status;
 };
 
 // A table holds the factor of the inner edge of each of its rings.
@@ -45,7 +45,7 @@ TEST(RectifyMaps, TurnTheRightCameraAndKeepTheLeftOne) {
   const Intrinsics view = left * 0.1f;
 
   const Build poly(Pipeline::kPoly, block);
-  ASSERT_EQ(poly.status, kOk);
+  ASSERT_EQ(poly.status, RectifyStatus::kSuccess);
   EXPECT_LT(WorstError(poly.left, view, {}, left, PolynomialLens(block.left.radial)), 0.003);
   EXPECT_LT(WorstError(poly.right, view, block.rotation, right, PolynomialLens(block.right.radial)),
             0.003);
@@ -53,7 +53,7 @@ TEST(RectifyMaps, TurnTheRightCameraAndKeepTheLeftOne) {
   DistortionCurve offCentre = kBarrelCurve;
   offCentre[0] = 50;
   const Build curve(Pipeline::kCurve, block, {400, 300}, {&offCentre, &kWavyCurve});
-  ASSERT_EQ(curve.status, kOk);
+  ASSERT_EQ(curve.status, RectifyStatus::kSuccess);
   EXPECT_LT(WorstError(curve.left, view, {}, left, CurveLens(kBarrelCurve, left)), kTableTolerance);
   EXPECT_LT(WorstError(curve.right, view, block.rotation, right, CurveLens(kWavyCurve, right)),
             kTableTolerance);
@@ -64,7 +64,7 @@ TEST(RectifyMaps, CropByHalfPixelsAndDescribeTheLeftCamera) {
   block.left.packedWidth = 400100.25f;
   block.left.packedHeight = 299699.5f;
   const Build build(Pipeline::kPoly, block, {500, 3});
-  ASSERT_EQ(build.status, kOk);
+  ASSERT_EQ(build.status, RectifyStatus::kSuccess);
 
   const Intrinsics c = Intrinsics{3100, 3090, 2009.5f, 1491.5f} * 0.125f;
   const auto words = std::bit_cast<std::array<float, 26>>(build.info);
@@ -118,7 +118,7 @@ Position Locate(const RectifyMap& map, Position target) {
 
 void ExpectEpipolarLinesAligned(Pipeline pipeline, const CalibrationBlock& block) {
   const Build build(pipeline, block);
-  ASSERT_EQ(build.status, kOk);
+  ASSERT_EQ(build.status, RectifyStatus::kSuccess);
   const auto locate = [&](const TestMap& map, const Vector3& point, const CameraCalibration& camera,
                           const DistortionCurve& curve) {
     const Lens lens = pipeline == Pipeline::kPosePoly ? PolynomialLens(camera.radial)
@@ -176,11 +176,11 @@ TEST(RectifyMaps, RefuseAMissingOrExtremeCurve) {
     for (const float rim : {-100.0f, -100.5f, NAN}) {
       curve[10] = rim;
       const Build build(pipeline, ModuleCalibration(), {8, 6}, {&kWavyCurve, &curve});
-      EXPECT_EQ(build.status, rim == -100 ? kOk : kRectifyBadCurve);
+      EXPECT_EQ(build.status, rim == -100 ? RectifyStatus::kSuccess : RectifyStatus::kBadCurve);
       EXPECT_EQ(build.IsUntouched(), rim != -100);
     }
     EXPECT_EQ(Build(pipeline, ModuleCalibration(), {8, 6}, {nullptr, &kWavyCurve}).status,
-              kRectifyBadCurve);
+              RectifyStatus::kBadCurve);
   }
 }
 
@@ -188,10 +188,10 @@ TEST(RectifyMaps, RefuseACalibrationWithoutAView) {
   CalibrationBlock sideways = ModuleCalibration();
   sideways.rotation = {0, 2.4f, 0};
   for (const Pipeline pipeline : kPipelines) {
-    EXPECT_EQ(Build(pipeline, {}, {8, 6}).status, kRectifyBadCalibration);
-    EXPECT_EQ(Build(pipeline, sideways, {8, 6}).status, kRectifyBadCalibration);
+    EXPECT_EQ(Build(pipeline, {}, {8, 6}).status, RectifyStatus::kBadCalibration);
+    EXPECT_EQ(Build(pipeline, sideways, {8, 6}).status, RectifyStatus::kBadCalibration);
     EXPECT_EQ(Build(pipeline, ModuleCalibration(), {8, 6}, kCurves, {}).status,
-              kRectifyBadCalibration);
+              RectifyStatus::kBadCalibration);
   }
 }
 
@@ -208,9 +208,9 @@ TEST(RectifyMaps, AreFiniteOrUntouchedWhateverAWordHolds) {
 
         const float sum =
             build.left.x(0, 0) + build.left.y(4, 3) + build.right.x(0, 0) + build.right.y(4, 3);
-        EXPECT_TRUE(build.status == kOk
+        EXPECT_TRUE(build.status == RectifyStatus::kSuccess
                         ? std::isfinite(sum)
-                        : build.status == kRectifyBadCalibration && build.IsUntouched())
+                        : build.status == RectifyStatus::kBadCalibration && build.IsUntouched())
             << "word " << word << " = " << value;
       }
     }
@@ -221,8 +221,9 @@ TEST(RectifyMaps, ReportEveryShortage) {
   for (const Pipeline pipeline : {Pipeline::kPoly, Pipeline::kCurve}) {
     for (const Resource resource : {Resource::kMemory, Resource::kThreads}) {
       ForEachShortage(resource, [&](Shortage& shortage) {
-        const Status status = Build(pipeline, ModuleCalibration(), {8, 6}).status;
-        EXPECT_EQ(status, shortage.struck() ? kRectifyNoResources : kOk);
+        const RectifyStatus status = Build(pipeline, ModuleCalibration(), {8, 6}).status;
+        EXPECT_EQ(status,
+                  shortage.struck() ? RectifyStatus::kNoResources : RectifyStatus::kSuccess);
       });
     }
   }

@@ -30,7 +30,8 @@ TEST(RectificationRemap, OnePlaneFormatsMixABlockOrAreBlack) {
     for (const RemapMode mode : kModes) {
       const TestImage src = NoiseImage(size, format, 2);
       TestImage dst(size, format, 5);
-      ASSERT_EQ(ROVINTE_RemapImage(src, ShiftMap(size, 1.25f, 0.5f), dst, mode), kOk);
+      ASSERT_EQ(ROVINTE_RemapImage(src, ShiftMap(size, 1.25f, 0.5f), dst, mode),
+                RectifyStatus::kSuccess);
 
       const int step = BytesPerPixel(format);
       const auto rule = mode == RemapMode::kMean ? MeanAt : QuarterRightHalfDown;
@@ -51,7 +52,8 @@ TEST(RectificationRemap, TwoPlanesKeepAWiderMargin) {
     for (const RemapMode mode : kModes) {
       const bool mean = mode == RemapMode::kMean;
       TestImage dst(size, FMT_NV21, 3);
-      ASSERT_EQ(ROVINTE_RemapImage(src, ShiftMap(size, 2.25f, 0.5f), dst, mode), kOk);
+      ASSERT_EQ(ROVINTE_RemapImage(src, ShiftMap(size, 2.25f, 0.5f), dst, mode),
+                RectifyStatus::kSuccess);
       EXPECT_TRUE(PlanesMatch(PlaneOf(dst, 0), PlaneFrom(size, [&](int x, int y) {
                                 if (x >= 6 || y >= 6) return mean ? 0 : int{kUnwritten};
                                 return (mean ? MeanAt : QuarterRightHalfDown)(PlaneOf(src, 0),
@@ -75,7 +77,7 @@ TEST(RectificationRemap, OnOneThreadTwoPlanesBecomeThreeBytes) {
   for (const ImageDesc& src : {ImageDesc{FMT_NV21, 8, 6, {block.data()}, {8, 8}},
                                ImageDesc{FMT_NV21, 8, 6, {block.data(), &block[8 * 6]}, {8, 0}}}) {
     TestImage dst(size, FMT_BGR24);
-    ASSERT_EQ(ROVINTE_RemapMeanSingle(src, ShiftMap(size, 0, 0), dst), kOk);
+    ASSERT_EQ(ROVINTE_RemapMeanSingle(src, ShiftMap(size, 0, 0), dst), RectifyStatus::kSuccess);
     EXPECT_TRUE(PlanesMatch(PlaneOf(dst, 0), PlaneFrom({24, 6}, [&](int byte, int y) {
                               const int x = byte / 3;
                               if (x >= 5 || y >= 3) return int{kUnwritten};
@@ -91,7 +93,7 @@ TEST(RectificationRemap, TheRangeEndsAtMinusOneAndExcludesWhatIsNotFinite) {
   const TestPlane<float> xs = {{-0.25f, -0.5f, -1, 1, NAN, INFINITY, -INFINITY, 0}};
   const TestPlane<float> ys = {{0, 0, 0, 0, 0, 0, 0, NAN}};
   TestImage dst({8, 1}, FMT_GRAY);
-  ASSERT_EQ(ROVINTE_RemapImage(src, {xs, ys}, dst, RemapMode::kBilinear), kOk);
+  ASSERT_EQ(ROVINTE_RemapImage(src, {xs, ys}, dst, RemapMode::kBilinear), RectifyStatus::kSuccess);
   EXPECT_TRUE(PlanesMatch(LumaOf(dst), TestPlane<>{{240, 255, 0, 0, 0, 0, 0, 0}}));
 }
 
@@ -102,11 +104,11 @@ TEST(RectificationRemap, WritesNothingThatItCannotHandleOrPlace) {
     uint32_t srcFormat;
     Size dstSize;
     uint32_t dstFormat;
-    Status status;
-  } cases[] = {{FMT_NV12, size, FMT_NV12, kOk},
-               {FMT_GRAY, {9, 6}, FMT_GRAY, kBadArgument},
-               {FMT_BGR24, size, FMT_GRAY, kBadArgument},
-               {FMT_NV21, size, FMT_GRAY, kBadArgument}};
+    RectifyStatus status;
+  } cases[] = {{FMT_NV12, size, FMT_NV12, RectifyStatus::kSuccess},
+               {FMT_GRAY, {9, 6}, FMT_GRAY, RectifyStatus::kBadInput},
+               {FMT_BGR24, size, FMT_GRAY, RectifyStatus::kBadInput},
+               {FMT_NV21, size, FMT_GRAY, RectifyStatus::kBadInput}};
   for (const auto& [srcFormat, dstSize, dstFormat, status] : cases) {
     const TestImage src = NoiseImage(size, srcFormat);
     TestImage dst(dstSize, dstFormat);
@@ -117,8 +119,8 @@ TEST(RectificationRemap, WritesNothingThatItCannotHandleOrPlace) {
 
   const TestImage src = NoiseImage(size, FMT_NV21);
   TestImage dst(size, FMT_NV21);
-  EXPECT_EQ(ROVINTE_RemapMeanSingle(src, map, dst), kBadArgument);
-  EXPECT_EQ(ROVINTE_RemapImage(src, map, dst, RemapMode{3}), kOk);
+  EXPECT_EQ(ROVINTE_RemapMeanSingle(src, map, dst), RectifyStatus::kBadInput);
+  EXPECT_EQ(ROVINTE_RemapImage(src, map, dst, RemapMode{3}), RectifyStatus::kSuccess);
   EXPECT_TRUE(IsUnwritten(dst));
 }
 
@@ -126,19 +128,19 @@ TEST(RectificationRemap, SplatsLandOnTheNearestBlock) {
   const TestPlane<> in = {{10, 20, 30, 100}, {41, 200, 200, 200}};
   const TestPlane<float> xs = {{-0.7f, 0.7f, NAN, 2}, {-9, 3, 1e30f, INFINITY}};
   const TestPlane<> out({5, 2});
-  ASSERT_EQ(ROVINTE_SplatRemapGray(in, out, {xs, xs}), kOk);
+  ASSERT_EQ(ROVINTE_SplatRemapGray(in, out, {xs, xs}), RectifyStatus::kSuccess);
   EXPECT_TRUE(PlanesMatch(
       out, TestPlane<>{{25, 25, 175, 175, kUnwritten}, {25, 25, 175, 175, kUnwritten}}));
 
-  ASSERT_EQ(ROVINTE_SplatRemapGray(in, out, ShiftMap({4, 2}, -9, 0)), kOk);
+  ASSERT_EQ(ROVINTE_SplatRemapGray(in, out, ShiftMap({4, 2}, -9, 0)), RectifyStatus::kSuccess);
   EXPECT_EQ(out(1, 1), 100);
   EXPECT_EQ(out(2, 1), 0);
 
-  EXPECT_EQ(ROVINTE_SplatRemapGray(in.Crop({}, {4, 1}), out, {xs, xs}), kBadArgument);
-  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out.Crop({}, {3, 2}), {xs, xs}), kBadArgument);
+  EXPECT_EQ(ROVINTE_SplatRemapGray(in.Crop({}, {4, 1}), out, {xs, xs}), RectifyStatus::kBadInput);
+  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out.Crop({}, {3, 2}), {xs, xs}), RectifyStatus::kBadInput);
   const TestMap shortMap = ShiftMap({4, 1}, 0, 0);
-  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out, shortMap), kBadArgument);
-  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out, {xs, shortMap.y}), kBadArgument);
+  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out, shortMap), RectifyStatus::kBadInput);
+  EXPECT_EQ(ROVINTE_SplatRemapGray(in, out, {xs, shortMap.y}), RectifyStatus::kBadInput);
 }
 
 }  // namespace
