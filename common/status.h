@@ -29,6 +29,7 @@ enum class Unread {
   kCannotFail,  // The callee exists and the arguments are valid by construction: the answer is kOk.
 };
 
-inline void DropResult(Status /*status*/, Unread /*reason*/) {}
+template <typename Code>
+constexpr void DropResult(Code /*code*/, Unread /*reason*/) {}
 
 }  // namespace luvolens

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/memory.h"
+#include "common/status.h"
 
 namespace luvolens {
 
@@ -12,16 +13,26 @@ struct ThreadPool;
 
 using TaskFunction = void (*)(void* argument);
 
-inline constexpr int32_t kPoolMissing = -1;
-inline constexpr int32_t kPoolStopping = -3;
-inline constexpr int32_t kPoolQueueFull = -4;
+// Formatted by hand: clang-format 14 breaks an enumeration that carries an attribute.
+// clang-format off
+enum class [[nodiscard]] PoolStatus : int32_t {
+  kSuccess = 0,
+  kMissing = -1,
+  kStopping = -3,  // Another destroy is under way.
+  kQueueFull = -4,
+};
+// clang-format on
+
+// ThreadPool_Post answers with a task id, or with one of these below 0.
+inline constexpr int32_t kPoolMissing = static_cast<int32_t>(PoolStatus::kMissing);
+inline constexpr int32_t kPoolQueueFull = static_cast<int32_t>(PoolStatus::kQueueFull);
 
 // Asks ThreadPool_Create for one worker per online processor.
 inline constexpr uint32_t kWorkerPerProcessor = 0;
 
 // Lets running tasks finish, drops queued ones, and releases the pool.
-// Returns 0, kPoolMissing, or kPoolStopping when another destroy is under way.
-int32_t ThreadPool_Destroy(ThreadPool* pool);
+// Returns kSuccess, kMissing, or kStopping.
+PoolStatus ThreadPool_Destroy(ThreadPool* pool);
 
 using OwnedPool = Handle<ThreadPool, ThreadPool_Destroy>;
 
@@ -39,8 +50,8 @@ int ThreadPool_WorkerCount(const ThreadPool* pool);
 [[nodiscard]] int32_t ThreadPool_Post(ThreadPool* pool, TaskFunction function, void* argument);
 
 // Blocks until the task has finished; what it wrote is then visible. Only one thread at a time may
-// wait on a pool. Returns 0 or kPoolMissing.
-int32_t ThreadPool_Wait(ThreadPool* pool, int32_t id);
+// wait on a pool. Returns kSuccess or kMissing.
+PoolStatus ThreadPool_Wait(ThreadPool* pool, int32_t id);
 
 // A task that a pool has taken, until it has been waited for. It is waited for exactly once: by
 // Wait, by the assignment of another task over it, or else at its end. So an owner must outlive

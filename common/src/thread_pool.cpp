@@ -103,16 +103,19 @@ int32_t ThreadPool_Post(ThreadPool* pool, TaskFunction function, void* argument)
   return id;
 }
 
-int32_t ThreadPool_Wait(ThreadPool* pool, int32_t id) {
-  if (pool == nullptr) return kPoolMissing;
+PoolStatus ThreadPool_Wait(ThreadPool* pool, int32_t id) {
+  if (pool == nullptr) return PoolStatus::kMissing;
 
   std::unique_lock lock(pool->doneMutex);
   pool->doneCond.wait(lock, [&] { return ClaimId(pool->doneIds, id); });
-  return 0;
+  return PoolStatus::kSuccess;
 }
 
 void PostedTask::Wait() {
-  if (pool_ != nullptr) ThreadPool_Wait(std::exchange(pool_, nullptr), id_);
+  // Only a missing pool is refused.
+  if (pool_ != nullptr) {
+    DropResult(ThreadPool_Wait(std::exchange(pool_, nullptr), id_), Unread::kCannotFail);
+  }
 }
 
 PostedTask PostTask(ThreadPool* pool, TaskFunction function, void* argument) {
@@ -120,11 +123,11 @@ PostedTask PostTask(ThreadPool* pool, TaskFunction function, void* argument) {
   return id >= 0 ? PostedTask(pool, id) : PostedTask();
 }
 
-int32_t ThreadPool_Destroy(ThreadPool* pool) {
-  if (pool == nullptr) return kPoolMissing;
+PoolStatus ThreadPool_Destroy(ThreadPool* pool) {
+  if (pool == nullptr) return PoolStatus::kMissing;
   {
     const std::lock_guard lock(pool->queueMutex);
-    if (pool->stopping) return kPoolStopping;
+    if (pool->stopping) return PoolStatus::kStopping;
     pool->stopping = true;
   }
   pool->workCond.notify_all();
@@ -133,7 +136,7 @@ int32_t ThreadPool_Destroy(ThreadPool* pool) {
   const KbxHandle memoryHandle = pool->memoryHandle;
   std::destroy_at(pool);
   ThreadPool_FreeMem(memoryHandle, pool);
-  return 0;
+  return PoolStatus::kSuccess;
 }
 
 }  // namespace luvolens

@@ -17,8 +17,9 @@ template <std::invocable<RowRange> Kernel>
 
   RunStripes(pool.get(), {.rows = rows, .count = kTasks},
              [&](Stripe stripe) { kernel(stripe.rows); });
-  return ThreadPool_Destroy(pool.release()) == 0 ? RectifyStatus::kSuccess
-                                                 : RectifyStatus::kPoolNotStopped;
+  return ThreadPool_Destroy(pool.release()) == PoolStatus::kSuccess
+             ? RectifyStatus::kSuccess
+             : RectifyStatus::kPoolNotStopped;
 }
 
 }  // namespace luvolens

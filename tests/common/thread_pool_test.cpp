@@ -62,7 +62,7 @@ TEST(ThreadPool, RunsTasksInOrderAndIsWaitedForInAny) {
       EXPECT_EQ(ThreadPool_Post(pool.get(), draw, &tickets[i]), 20 * round + i);
     }
     for (int i = 19; i >= 0; --i) {
-      EXPECT_EQ(ThreadPool_Wait(pool.get(), 20 * round + i), 0);
+      EXPECT_EQ(ThreadPool_Wait(pool.get(), 20 * round + i), PoolStatus::kSuccess);
       EXPECT_EQ(tickets[i].drawn, 20 * round + i);
     }
   }
@@ -74,7 +74,7 @@ TEST(ThreadPool, IdsWrapBeforeTheyTurnNegative) {
   std::atomic<int> runs = 0;
   for (const int32_t expected : {0x7FFFFFFE, 0, 1}) {
     ASSERT_EQ(ThreadPool_Post(pool.get(), Count, &runs), expected);
-    ThreadPool_Wait(pool.get(), expected);
+    EXPECT_EQ(ThreadPool_Wait(pool.get(), expected), PoolStatus::kSuccess);
   }
 }
 
@@ -97,13 +97,13 @@ TEST(ThreadPool, DestroyFinishesTheRunningTaskAndDropsTheQueued) {
   ThreadPool* pool = busy.pool.release();
   EXPECT_GE(ThreadPool_Post(pool, Count, &runs), 0);
 
-  std::thread destroyer([&] { EXPECT_EQ(ThreadPool_Destroy(pool), 0); });
+  std::thread destroyer([&] { EXPECT_EQ(ThreadPool_Destroy(pool), PoolStatus::kSuccess); });
   const auto stopping = [&] {
     const std::lock_guard lock(pool->queueMutex);
     return pool->stopping;
   };
   while (!stopping()) std::this_thread::yield();
-  EXPECT_EQ(ThreadPool_Destroy(pool), kPoolStopping);
+  EXPECT_EQ(ThreadPool_Destroy(pool), PoolStatus::kStopping);
   busy.Release();
   destroyer.join();
   EXPECT_EQ(runs, 0);
@@ -111,8 +111,8 @@ TEST(ThreadPool, DestroyFinishesTheRunningTaskAndDropsTheQueued) {
 
 TEST(ThreadPool, NullPoolIsReported) {
   EXPECT_EQ(ThreadPool_Post(nullptr, Count, nullptr), kPoolMissing);
-  EXPECT_EQ(ThreadPool_Wait(nullptr, 0), kPoolMissing);
-  EXPECT_EQ(ThreadPool_Destroy(nullptr), kPoolMissing);
+  EXPECT_EQ(ThreadPool_Wait(nullptr, 0), PoolStatus::kMissing);
+  EXPECT_EQ(ThreadPool_Destroy(nullptr), PoolStatus::kMissing);
 }
 
 TEST(ThreadPool, FailedCreationLeavesNothingBehind) {

@@ -104,7 +104,7 @@ class WorkerHold {
       open_ = true;
     }
     opened_.notify_one();
-    ThreadPool_Wait(pool_, std::exchange(id_, kPoolMissing));
+    static_cast<void>(ThreadPool_Wait(pool_, std::exchange(id_, kPoolMissing)));
   }
   void Close() {
     open_ = false;

@@ -25,9 +25,11 @@ class JammedPool {
   // The held tasks are claimed before the queued ones may finish, which fills the ring.
   ~JammedPool() {
     holdEnds_.count_down();
-    for (int i = 0; i < workers_; ++i) ThreadPool_Wait(pool_, ids_[i]);
+    for (int i = 0; i < workers_; ++i) static_cast<void>(ThreadPool_Wait(pool_, ids_[i]));
     queueEnds_.count_down();
-    for (size_t i = workers_; i < ids_.size(); ++i) ThreadPool_Wait(pool_, ids_[i]);
+    for (size_t i = workers_; i < ids_.size(); ++i) {
+      static_cast<void>(ThreadPool_Wait(pool_, ids_[i]));
+    }
   }
 
  private:
