@@ -9,15 +9,18 @@ namespace luvolens {
 
 // The results of the light-spot effects. Beside these, OpenCL's own error codes, all negative, are
 // results too, and are passed on as they are (FromOpenCl).
-enum class [[nodiscard]] GlimoraStatus : int32_t{
-    kSuccess = LUVO_OK,
-    kBadInput = LUVO_BAD_ARGUMENT,
-    kNotSupported = LUVO_UNSUPPORTED,
-    kOutOfMemory = LUVO_NO_MEMORY,
-    kNoEffect = LUVO_NO_DATA,  // The handle holds none.
-    kNoSource = -1,   // A program or a kernel was asked for without a text, a program or a name.
-    kNotBuilt = -30,  // An OpenCL effect has not been set up.
+// Formatted by hand: clang-format 14 breaks an enumeration that carries an attribute.
+// clang-format off
+enum class [[nodiscard]] GlimoraStatus : int32_t {
+  kSuccess = LUVO_OK,
+  kBadInput = LUVO_BAD_ARGUMENT,
+  kNotSupported = LUVO_UNSUPPORTED,
+  kOutOfMemory = LUVO_NO_MEMORY,
+  kNoEffect = LUVO_NO_DATA,  // The handle holds none.
+  kNoSource = -1,  // A program or a kernel was asked for without a text, a program or a name.
+  kNotBuilt = -30,  // An OpenCL effect has not been set up.
 };
+// clang-format on
 
 inline constexpr GlimoraStatus kGlimoraNoSource = GlimoraStatus::kNoSource;
 inline constexpr GlimoraStatus kGlimoraNotBuilt = GlimoraStatus::kNotBuilt;

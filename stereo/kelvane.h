@@ -23,11 +23,16 @@ struct KelvaneContext;
 // The results of stereo matching. Their values are its own: 1 is not the library's
 // LUVO_NOT_CONFIGURED, nor 2 its LUVO_BAD_ARGUMENT. The engine passes some of them on to the host
 // as they are.
-enum class [[nodiscard]] KelvaneStatus : int32_t{
-    kSuccess = 0,      kOutOfMemory = -1, kBadInput = 1,
-    kNotRectified = 2,  // The two views could not be aligned.
-    kInconsistent = 5,  // The right lens looks covered.
+// Formatted by hand: clang-format 14 breaks an enumeration that carries an attribute.
+// clang-format off
+enum class [[nodiscard]] KelvaneStatus : int32_t {
+  kSuccess = 0,
+  kOutOfMemory = -1,
+  kBadInput = 1,
+  kNotRectified = 2,  // The two views could not be aligned.
+  kInconsistent = 5,  // The right lens looks covered.
 };
+// clang-format on
 
 // Modes. The first works at up to 400 pixels a side, keeps its rectification and filters over time.
 // The second works at up to 1100 and treats every pair afresh.
