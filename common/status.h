@@ -27,6 +27,7 @@ constexpr Status PassedToHost(Code code) { return static_cast<Status>(code); }
 // Why a caller does not read a result.
 enum class Unread {
   kCannotFail,  // The callee exists and the arguments are valid by construction: the answer is kOk.
+  kFailureServesToo,  // What a failure leaves in the outputs is as good to the caller.
 };
 
 template <typename Code>

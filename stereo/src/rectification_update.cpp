@@ -39,12 +39,13 @@ void FitSearchRange(OnlineRectification& state, int32_t mode) {
   state.levels = state.dmax - state.dmin + 1;
 }
 
-Status KELVANE_UpdateRectification(KelvaneContext& context, ConstPlane<uint8_t> leftGray,
-                                   ConstPlane<uint8_t> rightGray) {
+RectificationUpdate KELVANE_UpdateRectification(KelvaneContext& context,
+                                                ConstPlane<uint8_t> leftGray,
+                                                ConstPlane<uint8_t> rightGray) {
   OnlineRectification& state = context.rectification;
   const int32_t orientation = context.task.orientation;
   if (!KELVANE_OnlineRectify(state, leftGray, rightGray, orientation, context.mode)) {
-    return kOnlineRectifyFailed;
+    return RectificationUpdate::kOnlineRectifyFailed;
   }
 
   state.rectifyInvL =
@@ -52,7 +53,7 @@ Status KELVANE_UpdateRectification(KelvaneContext& context, ConstPlane<uint8_t> 
   state.rectifyInvR = Compose(context.baseMaps.right, context.maps.right, state.rectifyR,
                               {orientation, {1 / state.zoomX, 1 / state.zoomY}});
   FitSearchRange(state, context.mode);
-  return kOk;
+  return RectificationUpdate::kSuccess;
 }
 
 }  // namespace luvolens

@@ -4,18 +4,23 @@
 #include <cstdint>
 
 #include "common/plane.h"
-#include "common/status.h"
 #include "stereo/src/kelvane_context.h"
 
 namespace luvolens {
 
-inline constexpr Status kOnlineRectifyFailed = static_cast<Status>(0xFF000000);
+// Formatted by hand: clang-format 14 breaks an enumeration that carries an attribute.
+// clang-format off
+enum class [[nodiscard]] RectificationUpdate : uint32_t {
+  kSuccess = 0,
+  kOnlineRectifyFailed = 0xFF000000,
+};
+// clang-format on
 
 // Rectifies online from a pair that went through the base maps. A failure leaves the maps, the
 // homographies and the range as they were.
-[[nodiscard]] Status KELVANE_UpdateRectification(KelvaneContext& context,
-                                                 ConstPlane<uint8_t> leftGray,
-                                                 ConstPlane<uint8_t> rightGray);
+RectificationUpdate KELVANE_UpdateRectification(KelvaneContext& context,
+                                                ConstPlane<uint8_t> leftGray,
+                                                ConstPlane<uint8_t> rightGray);
 
 // Turns the range that the matches suggest into the one that the depth task searches.
 void FitSearchRange(OnlineRectification& state, int32_t mode);

@@ -42,7 +42,9 @@ KelvaneStatus Rectify(KelvaneContext& context, Frames frames) {
 
   RemapGray(frames.left, context.baseMaps.left, left);
   RemapGray(frames.right, context.baseMaps.right, right);
-  if (KELVANE_UpdateRectification(context, left, right) == kOk) return KelvaneStatus::kSuccess;
+  if (KELVANE_UpdateRectification(context, left, right) == RectificationUpdate::kSuccess) {
+    return KelvaneStatus::kSuccess;
+  }
   return LooksCovered(MeasurePlane(left), MeasurePlane(right), kFlatDeviation)
              ? KelvaneStatus::kInconsistent
              : KelvaneStatus::kNotRectified;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "common/status.h"
 #include "stereo/epipolar_rectify/src/solve_lu.h"
 #include "stereo/linear_algebra/linear_algebra.h"
 
@@ -139,7 +140,8 @@ class Descent {
 
     RectifyParams storage;
     const std::span<double> step = std::span(storage).first(damped.unknowns);
-    solveLU(matrix, std::span(damped.gradient).first(step.size()), step);
+    DropResult(solveLU(matrix, std::span(damped.gradient).first(step.size()), step),
+               Unread::kFailureServesToo);
     return rectifyExpandStep(solver_, step);
   }
 

@@ -68,7 +68,8 @@ TEST(SolveLU, PivotsAndGivesTheRightHandSideWhenSingular) {
 
 TEST(SolveLUDeathTest, AssertsASquareMatrix) {
   TovMat matrix = {.rows = 2, .cols = 3};
-  EXPECT_DEATH(solveLU(matrix, {}, {}), "rectify:855: solveLU: .*A->rows == A->cols");
+  EXPECT_DEATH(static_cast<void>(solveLU(matrix, {}, {})),
+               "rectify:855: solveLU: .*A->rows == A->cols");
 }
 
 TEST(RectifySolver, HoldsParametersWithoutEffectFixed) {
