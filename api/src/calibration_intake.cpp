@@ -42,10 +42,10 @@ void LogCalibration(const CaliParams& values) {
 }  // namespace
 
 int32_t TOV_LUVO_SetCaliData(LuvoContext* ctx, const CaliDataBuffer* data) {
-  if (ctx == nullptr) return kBadArgument;
+  if (ctx == nullptr) return Exported(kBadArgument);
   Luvo_InstallDistortionCurves(*ctx, DISTORTION_CURVE_LEFT, DISTORTION_CURVE_RIGHT);
-  if (data == nullptr || data->data == nullptr) return kBadArgument;
-  if (!InRange(data->size, kCaliBlockMinSize, kCaliBlockSize)) return kBadArgument;
+  if (data == nullptr || data->data == nullptr) return Exported(kBadArgument);
+  if (!InRange(data->size, kCaliBlockMinSize, kCaliBlockSize)) return Exported(kBadArgument);
 
   std::array<uint8_t, kCaliBlockSize> block = {};
   CopyBytes(block.data(), data->data, data->size);
@@ -54,5 +54,5 @@ int32_t TOV_LUVO_SetCaliData(LuvoContext* ctx, const CaliDataBuffer* data) {
   CaliParams values = {};
   static_cast<void>(CaliData_Parse(block.data(), kCaliBlockSize, &values));
   LogCalibration(values);
-  return Engine_SetCalibration(ctx->engineContext.get(), values);
+  return Exported(Engine_SetCalibration(ctx->engineContext.get(), values));
 }

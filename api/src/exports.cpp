@@ -44,7 +44,7 @@ Status SnapshotDepth(LuvoContext& ctx) {
 }
 
 ImageDesc* NoImage(int32_t* error) {
-  if (error != nullptr) *error = kUnsupported;
+  if (error != nullptr) *error = Exported(kUnsupported);
   return nullptr;
 }
 
@@ -59,76 +59,79 @@ const LuvoVersion* TOV_LUVO_GetVersion() {
 }
 
 int32_t TOV_LUVO_Init(LuvoContext** handle) {
-  if (handle == nullptr) return kBadArgument;
+  if (handle == nullptr) return Exported(kBadArgument);
   *handle = nullptr;
 
   Owned<LuvoContext> ctx = MakeOwned<LuvoContext>();
-  if (!ctx) return kNoMemory;
+  if (!ctx) return Exported(kNoMemory);
   ctx->engineContext = Engine_Create();
-  if (!ctx->engineContext) return kNoMemory;
+  if (!ctx->engineContext) return Exported(kNoMemory);
   DropResult(Engine_SetOrientation(ctx->engineContext.get(), OrientationCode(kInitialDegrees)),
              Unread::kCannotFail);
   ctx->lightSpot.bridge.glimoraHandle = GLIMORA_Init();  // Its road tries again if this fails.
 
   *handle = ctx.release();
-  return kOk;
+  return Exported(kOk);
 }
 
 int32_t TOV_LUVO_Uninit(LuvoContext** handle) {
-  if (handle == nullptr) return kBadArgument;
+  if (handle == nullptr) return Exported(kBadArgument);
   const Owned<LuvoContext> ctx(std::exchange(*handle, nullptr));
-  return kOk;
+  return Exported(kOk);
 }
 
 int32_t TOV_LUVO_SetCameraImageInfo(LuvoContext* ctx, const int32_t sizes[4]) {
-  if (ctx == nullptr || sizes == nullptr) return kBadArgument;
+  if (ctx == nullptr || sizes == nullptr) return Exported(kBadArgument);
   ctx->mainFullWidth = sizes[0];
   ctx->mainFullHeight = sizes[1];
   ctx->auxFullWidth = sizes[2];
   ctx->auxFullHeight = sizes[3];
-  return kOk;
+  return Exported(kOk);
 }
 
 int32_t TOV_LUVO_SetImageDegree(LuvoContext* ctx, int32_t degrees) {
-  if (ctx == nullptr) return kBadArgument;
-  return Engine_SetOrientation(ctx->engineContext.get(), OrientationCode(degrees));
+  if (ctx == nullptr) return Exported(kBadArgument);
+  return Exported(Engine_SetOrientation(ctx->engineContext.get(), OrientationCode(degrees)));
 }
 
 int32_t TOV_LUVO_SetProcessMode(LuvoContext* ctx, int32_t mode) {
-  return StoreSetting(ctx, &LuvoContext::processMode, mode);
+  return Exported(StoreSetting(ctx, &LuvoContext::processMode, mode));
 }
 
 int32_t TOV_LUVO_SetRefocusEffectMode(LuvoContext* ctx, int32_t mode) {
-  return StoreSetting(ctx, &LuvoContext::effectMode, mode);
+  return Exported(StoreSetting(ctx, &LuvoContext::effectMode, mode));
 }
 
 int32_t TOV_LUVO_SetRefocusEffectIntensity(LuvoContext* ctx, int32_t level) {
-  return StoreSetting(ctx, &LuvoContext::intensity, level);
+  return Exported(StoreSetting(ctx, &LuvoContext::intensity, level));
 }
 
 int32_t TOV_LUVO_SetZoomScale(LuvoContext* ctx, float zoom) {
-  if (!InRange(zoom, kMinZoom, kMaxZoom)) return kBadArgument;
-  return StoreSetting(ctx, &LuvoContext::zoomScale, zoom);
+  if (!InRange(zoom, kMinZoom, kMaxZoom)) return Exported(kBadArgument);
+  return Exported(StoreSetting(ctx, &LuvoContext::zoomScale, zoom));
 }
 
 int32_t TOV_LUVO_SetMeasurdistance(LuvoContext* ctx, float distance) {
-  return StoreSetting(ctx, &LuvoContext::measuredDistance, distance);
+  return Exported(StoreSetting(ctx, &LuvoContext::measuredDistance, distance));
 }
 
-int32_t TOV_LUVO_GetDefaultParam(RefocusParam* out) { return Engine_GetDefaultParam(out); }
+int32_t TOV_LUVO_GetDefaultParam(RefocusParam* out) {
+  return Exported(Engine_GetDefaultParam(out));
+}
 
 ImageDesc* TOV_LUVO_GetBokehDepthMap(LuvoContext* ctx, int32_t* error) {
   if (error == nullptr) return nullptr;
-  *error = ctx == nullptr ? kBadArgument : SnapshotDepth(*ctx);
-  return *error == kOk ? &ctx->depthCopy : nullptr;
+  const Status status = ctx == nullptr ? kBadArgument : SnapshotDepth(*ctx);
+  *error = Exported(status);
+  return status == kOk ? &ctx->depthCopy : nullptr;
 }
 
 int32_t TOV_LUVO_GetFaceFocusStates(LuvoContext* ctx, int32_t out[LUVO_MAX_FACES + 1]) {
-  if (ctx == nullptr || out == nullptr) return kBadArgument;
+  if (ctx == nullptr || out == nullptr) return Exported(kBadArgument);
   const FaceStates& states = ctx->faceFocus.faceStates;
   std::copy(states.begin(), states.end(), out);
   out[LUVO_MAX_FACES] = static_cast<int32_t>(std::count(states.begin(), states.end(), 1));
-  return kOk;
+  return Exported(kOk);
 }
 
 ImageDesc* TOV_LUVO_GenStereoDepthMap(LuvoContext* /*ctx*/, const void* /*unused1*/,
@@ -143,10 +146,10 @@ ImageDesc* TOV_LUVO_GenBokehMask(LuvoContext* /*ctx*/, const void* /*unused1*/,
 }
 
 int32_t TOV_LUVO_GetPosPoint(int32_t point[2]) {
-  if (point == nullptr) return kBadArgument;
+  if (point == nullptr) return Exported(kBadArgument);
   point[0] = 0;
   point[1] = 0;
-  return kOk;
+  return Exported(kOk);
 }
 
 int32_t TOV_LUVO_GetMinBlurRange() { return 0; }

@@ -45,7 +45,7 @@ bool Luvo_CheckCameraConsistency(const ImageDesc& main, const ImageDesc& aux) {
 Status RunLightSpotRoad(LuvoContext& ctx, const Frame& frame) {
   if (!IsTwoPlaneYuv(frame.main.format)) return kUnsupported;
   if (CamerasDisagree(ctx.lightSpot.consistency, frame)) {
-    return DeliverPlainFrame(frame, LUVO_STATUS_CAMERAS_DISAGREE);
+    return DeliverPlainFrame(frame, Status::kCamerasDisagree);
   }
 
   Luvo_UpdateFaceFocusStates(ctx.faceFocus, frame.param, /*engine=*/nullptr);

@@ -24,7 +24,7 @@ int32_t ExtendInconsistentStreak() {
 }  // namespace
 
 Status StatusDebounce::CountEngineFrame(Status status) {
-  if (status != LUVO_STATUS_CAMERAS_DISAGREE) {
+  if (status != Status::kCamerasDisagree) {
     sharedInconsistentStreak = 0;
     return CountFrame(status);
   }

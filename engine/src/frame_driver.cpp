@@ -77,10 +77,10 @@ Status RunFrame(EngineContext& engine, const ImageDesc& main, const ImageDesc& a
 // What is wrong with the scene goes before what went wrong in the frame. The host is told the other
 // depth codes as they are, stereo matching's among them.
 Status FrameStatus(const DepthFeed& feed, Status stepCode) {
-  if (feed.installedCode == DepthCode::kNotRectified) return LUVO_STATUS_NO_MATCH;
-  if (feed.installedCode == DepthCode::kInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
-  if (feed.installed.spreadClass == kSpreadFlat) return LUVO_STATUS_FLAT_SCENE;
-  if (feed.installed.spreadClass == kSpreadFlatSmallFace) return LUVO_STATUS_SUBJECT_TOO_FAR;
+  if (feed.installedCode == DepthCode::kNotRectified) return Status::kNoMatch;
+  if (feed.installedCode == DepthCode::kInconsistent) return Status::kCamerasDisagree;
+  if (feed.installed.spreadClass == kSpreadFlat) return Status::kFlatScene;
+  if (feed.installed.spreadClass == kSpreadFlatSmallFace) return Status::kSubjectTooFar;
   return stepCode != kOk ? stepCode : PassedToHost(feed.installedCode);
 }
 

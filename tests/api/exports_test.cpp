@@ -103,7 +103,7 @@ TEST(Exports, ImagesThatDoNotExistAreReported) {
 
 TEST(Exports, CallsWithoutEffectAnswerZero) {
   int32_t point[2] = {7, 7};
-  EXPECT_EQ(TOV_LUVO_GetPosPoint(point), kOk);
+  EXPECT_EQ(TOV_LUVO_GetPosPoint(point), LUVO_OK);
   for (const int32_t answer :
        {point[0], point[1], TOV_LUVO_GetMinBlurRange(), TOV_LUVO_GetDMax(), TOV_LUVO_GetDMin()}) {
     EXPECT_EQ(answer, 0);

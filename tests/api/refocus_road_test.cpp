@@ -8,7 +8,7 @@
 namespace luvolens::test {
 namespace {
 
-constexpr Status kDisagree = LUVO_STATUS_CAMERAS_DISAGREE;
+constexpr Status kDisagree = Status::kCamerasDisagree;
 
 // How many frames of one status it takes until `expected` is reported.
 int FramesUntil(StatusDebounce& debounce, Status status, Status expected) {
@@ -20,8 +20,8 @@ int FramesUntil(StatusDebounce& debounce, Status status, Status expected) {
 TEST(StatusDebounce, AChangeOfKindShowsOnIts13thFrame) {
   StatusDebounce debounce;
   EXPECT_EQ(FramesUntil(debounce, kNoMemory, kNoMemory), 13);
-  EXPECT_EQ(FramesUntil(debounce, LUVO_STATUS_FLAT_SCENE, LUVO_STATUS_FLAT_SCENE), 1);
-  EXPECT_EQ(debounce.CountEngineFrame(kOk), LUVO_STATUS_FLAT_SCENE);
+  EXPECT_EQ(FramesUntil(debounce, Status::kFlatScene, Status::kFlatScene), 1);
+  EXPECT_EQ(debounce.CountEngineFrame(kOk), Status::kFlatScene);
   EXPECT_EQ(FramesUntil(debounce, kNoMemory, kNoMemory), 13);
   EXPECT_EQ(FramesUntil(debounce, kOk, kOk), 13);
 }

@@ -167,8 +167,8 @@ struct PlainSchedule {
   }
 
   Status status() const {
-    if (installedCode == DepthCode::kNotRectified) return LUVO_STATUS_NO_MATCH;
-    if (installedCode == DepthCode::kInconsistent) return LUVO_STATUS_CAMERAS_DISAGREE;
+    if (installedCode == DepthCode::kNotRectified) return Status::kNoMatch;
+    if (installedCode == DepthCode::kInconsistent) return Status::kCamerasDisagree;
     return PassedToHost(installedCode);
   }
 

@@ -166,14 +166,14 @@ TEST(Engine, ReportsTheSceneBeforeTheDepthRun) {
   } cases[] = {
       {DepthCode::kSuccess, -1, kOk},
       {DepthCode::kSuccess, kSpreadUsable, kOk},
-      {DepthCode::kSuccess, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
-      {DepthCode::kSuccess, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
-      {DepthCode::kNotRectified, kSpreadFlat, LUVO_STATUS_NO_MATCH},
-      {DepthCode::kNotRectified, kSpreadUsable, LUVO_STATUS_NO_MATCH},
-      {DepthCode::kInconsistent, kSpreadFlatSmallFace, LUVO_STATUS_CAMERAS_DISAGREE},
-      {DepthCode::kStereoNoMemory, kSpreadUsable, -1},
-      {DepthCode::kStereoBadArgument, kSpreadFlatSmallFace, LUVO_STATUS_SUBJECT_TOO_FAR},
-      {DepthCode::kNotPosted, kSpreadFlat, LUVO_STATUS_FLAT_SCENE},
+      {DepthCode::kSuccess, kSpreadFlat, Status::kFlatScene},
+      {DepthCode::kSuccess, kSpreadFlatSmallFace, Status::kSubjectTooFar},
+      {DepthCode::kNotRectified, kSpreadFlat, Status::kNoMatch},
+      {DepthCode::kNotRectified, kSpreadUsable, Status::kNoMatch},
+      {DepthCode::kInconsistent, kSpreadFlatSmallFace, Status::kCamerasDisagree},
+      {DepthCode::kStereoNoMemory, kSpreadUsable, PassedToHost(KelvaneStatus::kOutOfMemory)},
+      {DepthCode::kStereoBadArgument, kSpreadFlatSmallFace, Status::kSubjectTooFar},
+      {DepthCode::kNotPosted, kSpreadFlat, Status::kFlatScene},
   };
   DepthFeed& feed = engine->refocus->feed;
   for (const auto& [installedCode, spreadClass, status] : cases) {
