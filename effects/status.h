@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include <luvolens/luvolens.h>
+#include "common/status.h"
 
 namespace luvolens {
 
@@ -12,11 +12,14 @@ namespace luvolens {
 // Formatted by hand: clang-format 14 breaks an enumeration that carries an attribute.
 // clang-format off
 enum class [[nodiscard]] GlimoraStatus : int32_t {
-  kSuccess = LUVO_OK,
-  kBadInput = LUVO_BAD_ARGUMENT,
-  kNotSupported = LUVO_UNSUPPORTED,
-  kOutOfMemory = LUVO_NO_MEMORY,
-  kNoEffect = LUVO_NO_DATA,  // The handle holds none.
+  // The library's own values.
+  kSuccess = static_cast<int32_t>(Status::kOk),
+  kBadInput = static_cast<int32_t>(Status::kBadArgument),
+  kNotSupported = static_cast<int32_t>(Status::kUnsupported),
+  kOutOfMemory = static_cast<int32_t>(Status::kNoMemory),
+  kNoEffect = static_cast<int32_t>(Status::kNoData),  // The handle holds none.
+
+  // The light-spot effects' own.
   kNoSource = -1,  // A program or a kernel was asked for without a text, a program or a name.
   kNotBuilt = -30,  // An OpenCL effect has not been set up.
 };
