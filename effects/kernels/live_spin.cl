@@ -2,13 +2,14 @@
 // Each pixel becomes the mean of points on its circle about the centre (nDevAX, nDevAY), and of
 // their mirror images. The background turns by its level's share of fDevRA, out of nDevDepC. The
 // subject turns a little, and within the radius fDevRadMinM it is not written.
-kernel void DoLiveSpin(global uchar* pDevSY, global uchar* pDevSUV,                  //
-                       global uchar* pDevDY, global uchar* pDevDUV,                  //
-                       const global uchar* pDevM, const global uchar* pDevDep,       //
-                       int nDevSPY, int nDevSPUV, int nDevDPY, int nDevDPUV,         //
-                       int nDevPM, int nDevPDep, int nWidth, int nHeight,            //
-                       int nDevTF, int nDevAX, int nDevAY, int nDevDepC, int nDevS,  //
-                       float fDevRA, float fDevRadMinM, float fDevRadMin) {
+// nDevPD and nDevTD are the spin blur with buffer's distances, which this spin does not read.
+kernel void DoLiveSpin(global uchar* pDevSY, global uchar* pDevSUV,                    //
+                       global uchar* pDevDY, global uchar* pDevDUV,                    //
+                       const global uchar* pDevM, const global uchar* pDevDep,         //
+                       int nDevSPY, int nDevSPUV, int nDevDPY, int nDevDPUV,           //
+                       int nDevPM, int nDevPD, int nDevPDep, int nWidth, int nHeight,  //
+                       int nDevTF, int nDevAX, int nDevAY, int nDevTD, int nDevDepC,   //
+                       int nDevS, float fDevRA, float fDevRadMinM, float fDevRadMin) {
   const Frame source = {pDevSY, pDevSUV, nDevSPY, nDevSPUV, (int2)(nWidth, nHeight)};
   const Frame destination = {pDevDY, pDevDUV, nDevDPY, nDevDPUV, source.size};
   const Mask mask = {{pDevM, nDevPM}, nDevTF};

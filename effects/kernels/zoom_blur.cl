@@ -18,13 +18,13 @@ PixelSum SumBackgroundRay(Frame source, Mask mask, Map distances, int2 p, int2 c
 
 // Each background pixel becomes the mean of a ray toward the centre (ptAX, ptAY). At a distance r
 // from it the ray is a * r + b long; nearer than nTD to the subject it shrinks, down to half. The
-// other pixels are not written.
+// other pixels are not written. The strength nBS is already in a and b.
 kernel void ZoomBlur(global uchar* pDSY, global uchar* pDSUV,                     //
                      const global uchar* pDM, const global uchar* pDD,            //
                      global uchar* pDDY, global uchar* pDDUV,                     //
                      int nSPY, int nSPUV, int nPM, int nPD, int nDPY, int nDPUV,  //
                      float a, int b, int nTD, int nS, int i_w, int i_h,           //
-                     int nTF, int ptAX, int ptAY) {
+                     int nTF, int nBS, int ptAX, int ptAY) {
   const Frame source = {pDSY, pDSUV, nSPY, nSPUV, (int2)(i_w, i_h)};
   const Frame destination = {pDDY, pDDUV, nDPY, nDPUV, source.size};
   const Mask mask = {{pDM, nPM}, nTF};

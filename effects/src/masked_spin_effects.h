@@ -7,7 +7,7 @@
 
 namespace luvolens {
 
-// What the two kernels take. The buffer's width, and the distances, are only the second's.
+// What the two kernels take. Only the second reads the buffer's width and the distances.
 struct MaskedSpinArguments {
   KernelFrame source = {};
   KernelFrame destination = {};
@@ -29,13 +29,16 @@ struct MaskedSpinArguments {
   float innerRadius;
 };
 
+// The kernel keeps the other spin's distance parameters, which it does not read.
 struct LiveSpinArguments : MaskedSpinArguments {
   static constexpr const char* kKernelName = "DoLiveSpin";
 
+  int32_t distancesPitch = 0;
+
   auto Fields() const {
     return std::tie(source, destination, subject, levels, sourcePitches, destinationPitches,
-                    subjectPitch, levelsPitch, frame, threshold, centre, topLevel, step, angle,
-                    sharpRadius, innerRadius);
+                    subjectPitch, distancesPitch, levelsPitch, frame, threshold, centre,
+                    bufferWidth, topLevel, step, angle, sharpRadius, innerRadius);
   }
 };
 

@@ -135,6 +135,7 @@ ZoomBlurArguments GlimoraZoomBlurEffect::KernelArguments(Size frame) const {
           .step = SamplingStep(frame),
           .frame = frame,
           .threshold = threshold_ == kNoThreshold ? kPreparedThreshold : threshold_,
+          .strength = param_.strength,
           .centre = {param_.cx, param_.cy}};
 }
 

@@ -24,12 +24,13 @@ struct ZoomBlurArguments {
   int32_t step;                // Pixels from one sample to the next.
   Size frame;
   int32_t threshold;  // Of the subject in the prepared mask.
+  int32_t strength;   // Unread by the kernel: the slope holds it.
   Point centre;
 
   auto Fields() const {
     return std::tie(source, subject, distances, destination, sourcePitches, subjectPitch,
                     distancesPitch, destinationPitches, slope, offset, fullLengthDistance, step,
-                    frame, threshold, centre);
+                    frame, threshold, strength, centre);
   }
 };
 
