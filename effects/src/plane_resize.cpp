@@ -43,13 +43,14 @@ void GlimoraResizeRow(const uint8_t* source, ColumnTaps taps, uint16_t* out, int
 
 }  // namespace
 
-GlimoraStatus GlimoraResizePlane(std::span<uint16_t> scratch, ConstPlane<uint8_t> source,
-                                 Plane<uint8_t> destination) {
+ResizeStatus GlimoraResizePlane(std::span<uint16_t> scratch, ConstPlane<uint8_t> source,
+                                Plane<uint8_t> destination) {
   if (scratch.data() == nullptr || source.data() == nullptr || destination.data() == nullptr) {
-    return kResizeMissingPlane;
+    return ResizeStatus::kMissingPlane;
   }
   const int width = destination.width();
-  if (std::ssize(scratch) < int64_t{kResizeScratchPerColumn} * width) return kResizeScratchTooSmall;
+  if (std::ssize(scratch) < int64_t{kResizeScratchPerColumn} * width)
+    return ResizeStatus::kScratchTooSmall;
 
   uint16_t* upper = scratch.data();
   uint16_t* lower = upper + width;
@@ -77,7 +78,7 @@ GlimoraStatus GlimoraResizePlane(std::span<uint16_t> scratch, ConstPlane<uint8_t
       out[x] = (upper[x] * kFullWeight + (lower[x] - upper[x]) * tap.weight) >> (2 * kWeightBits);
     }
   }
-  return GlimoraStatus::kSuccess;
+  return ResizeStatus::kResized;
 }
 
 bool ResizeOrCopy(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
@@ -87,7 +88,7 @@ bool ResizeOrCopy(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
   }
   auto scratch = Buffer<uint16_t>::Allocate(int64_t{kResizeScratchPerColumn} * destination.width());
   return scratch &&
-         GlimoraResizePlane(scratch.span(), source, destination) == GlimoraStatus::kSuccess;
+         GlimoraResizePlane(scratch.span(), source, destination) == ResizeStatus::kResized;
 }
 
 }  // namespace luvolens

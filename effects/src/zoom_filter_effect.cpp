@@ -124,12 +124,12 @@ void GlimoraZoomFilterEffect::LaunchAtHalfSize(ClRun& run, const DeviceFrame& in
     run.Launch(resizeKernel_, {items},
                ResizeArguments{.source = from.buffers(),
                                .destination = to.buffers(),
-                               .sourcePitch = from.luma.pitch(),
+                               .sourceLumaPitch = from.luma.pitch(),
                                .sourceSize = from.size(),
-                               .sourceChromaPitch = from.chroma.pitch(),
-                               .destinationPitch = to.luma.pitch(),
+                               .sourcePitch = from.chroma.pitch(),
+                               .destinationLumaPitch = to.luma.pitch(),
                                .destinationSize = to.size(),
-                               .destinationChromaPitch = to.chroma.pitch(),
+                               .destinationPitch = to.chroma.pitch(),
                                .resample = resample});
   };
 

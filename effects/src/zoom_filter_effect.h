@@ -49,17 +49,17 @@ struct ResizeArguments {
 
   KernelFrame source = {};
   KernelFrame destination = {};
-  int32_t sourcePitch;
+  int32_t sourceLumaPitch;  // Unread: the kernel steps through both planes by the next.
   Size sourceSize;
-  int32_t sourceChromaPitch;
-  int32_t destinationPitch;
+  int32_t sourcePitch;
+  int32_t destinationLumaPitch;  // Unread, as the source's.
   Size destinationSize;
-  int32_t destinationChromaPitch;
+  int32_t destinationPitch;
   int32_t resample;  // 0 halves, and 1 resamples.
 
   auto Fields() const {
-    return std::tie(source, destination, sourcePitch, sourceSize, sourceChromaPitch,
-                    destinationPitch, destinationSize, destinationChromaPitch, resample);
+    return std::tie(source, destination, sourceLumaPitch, sourceSize, sourcePitch,
+                    destinationLumaPitch, destinationSize, destinationPitch, resample);
   }
 };
 

@@ -31,7 +31,9 @@ struct DepthResult {
 // How a depth run ended: stereo matching's answer, with its values, or kNotPosted when the pool
 // refused the task, which counts as a run that found no memory. The host is told these values as
 // they are.
-enum class DepthCode : int32_t {
+// Formatted by hand: clang-format 14 breaks an enumeration that carries an attribute.
+// clang-format off
+enum class [[nodiscard]] DepthCode : int32_t {
   kSuccess = 0,
   kStereoNoMemory = -1,
   kStereoBadArgument = 1,
@@ -39,6 +41,7 @@ enum class DepthCode : int32_t {
   kInconsistent = 5,
   kNotPosted = LUVO_NO_MEMORY,
 };
+// clang-format on
 
 constexpr DepthCode DepthCodeOf(KelvaneStatus status) {
   return static_cast<DepthCode>(static_cast<int32_t>(status));

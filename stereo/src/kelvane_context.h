@@ -34,7 +34,9 @@ struct Schedule {
   FrameMemory adopted;  // The frame of the last map taken over from a task.
   OwnedPlane<uint8_t> adoptedDisparity;
   OwnedPlane<uint8_t> shiftedDisparity;  // That map, moved to the current frame.
-  int32_t frameCount = 0;                // Calls that reached their end since creation or reset.
+  // Calls that reached their end since creation or reset. No step reads it; it stays as the
+  // context's own count of calls, by which the schedule is checked from outside.
+  int32_t frameCount = 0;
 };
 
 struct KelvaneContext {
@@ -61,7 +63,9 @@ struct KelvaneContext {
   std::optional<StoredFaces> faces;
 
   OwnedPool pool;
-  PostedTask pendingTaskId;  // Last, so that the context's end waits for it before all else.
+  // The task itself, not an id, though the name says one: empty when none is pending. Last, so
+  // that the context's end waits for it before all else.
+  PostedTask pendingTaskId;
 };
 
 // Afterwards no other thread uses the context.

@@ -67,10 +67,10 @@ TEST(PlaneResize, NeedsFiveValuesOfScratchForEachColumn) {
   const TestPlane<> source = {{0, 255}};
   const TestPlane<> resized(Size{4, 1});
   std::array<uint16_t, 20> scratch;
-  EXPECT_EQ(GlimoraResizePlane({}, source, resized), kResizeMissingPlane);
+  EXPECT_EQ(GlimoraResizePlane({}, source, resized), ResizeStatus::kMissingPlane);
   EXPECT_EQ(GlimoraResizePlane(std::span(scratch).first(19), source, resized),
-            kResizeScratchTooSmall);
-  EXPECT_EQ(GlimoraResizePlane(scratch, source, resized), GlimoraStatus::kSuccess);
+            ResizeStatus::kScratchTooSmall);
+  EXPECT_EQ(GlimoraResizePlane(scratch, source, resized), ResizeStatus::kResized);
   EXPECT_TRUE(PlanesMatch(resized, TestPlane<>{{0, 63, 191, 255}}));
 }
 
