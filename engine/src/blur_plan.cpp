@@ -38,32 +38,35 @@ struct AmountRule {
   uint8_t farLimit;
 };
 
+// Whole groups of 16 round their amounts to the nearest, and the fewer than 16 pixels after them
+// are cut. Both belong to the map's definition, on which the refocused frame depends to the byte.
 void BuildAmountRow(const uint8_t* depth, uint8_t* amounts, int count, AmountRule rule) {
-  // One of the two distances is 0.
-  const auto amountsOf = [=](U16x8 nearer, U16x8 farther) {
-    const U16x8 before =
-        RoundingShiftRight<kNearBits>(hn::Mul(nearer, hn::Set(kU16x8, rule.nearSlope)));
-    const U16x8 behind =
-        RoundingShiftRight<kFarBits>(hn::Mul(farther, hn::Set(kU16x8, rule.farSlope)));
-    return hn::Add(hn::Min(before, hn::Set(kU16x8, 255)),
-                   hn::Min(behind, hn::Set(kU16x8, rule.farLimit)));
+  const auto amountsIn = [=](bool rounded) {
+    const U16x8 nearHalf = hn::Set(kU16x8, rounded ? 1 << (kNearBits - 1) : 0);
+    const U16x8 farHalf = hn::Set(kU16x8, rounded ? 1 << (kFarBits - 1) : 0);
+    // One of the two distances is 0.
+    const auto amountsOf = [=](U16x8 nearer, U16x8 farther) {
+      const U16x8 before = hn::ShiftRight<kNearBits>(
+          hn::Add(hn::Mul(nearer, hn::Set(kU16x8, rule.nearSlope)), nearHalf));
+      const U16x8 behind = hn::ShiftRight<kFarBits>(
+          hn::Add(hn::Mul(farther, hn::Set(kU16x8, rule.farSlope)), farHalf));
+      return hn::Add(hn::Min(before, hn::Set(kU16x8, 255)),
+                     hn::Min(behind, hn::Set(kU16x8, rule.farLimit)));
+    };
+    return [=](const uint8_t* levelBytes, uint8_t* amountBytes) {
+      const U8x16 levels = hn::LoadU(kU8x16, levelBytes);
+      const U8x16 focus = hn::Set(kU8x16, rule.focus);
+      const U8x16 nearer = hn::SaturatedSub(levels, focus);
+      const U8x16 farther = hn::SaturatedSub(focus, levels);
+      hn::StoreU(Narrow(amountsOf(WidenLow(nearer), WidenLow(farther)),
+                        amountsOf(WidenHigh(nearer), WidenHigh(farther))),
+                 kU8x16, amountBytes);
+    };
   };
 
-  const U8x16 focus = hn::Set(kU8x16, rule.focus);
-  int x = 0;
-  for (; x <= count - 16; x += 16) {
-    const U8x16 levels = hn::LoadU(kU8x16, depth + x);
-    const U8x16 nearer = hn::SaturatedSub(levels, focus);
-    const U8x16 farther = hn::SaturatedSub(focus, levels);
-    hn::StoreU(Narrow(amountsOf(WidenLow(nearer), WidenLow(farther)),
-                      amountsOf(WidenHigh(nearer), WidenHigh(farther))),
-               kU8x16, amounts + x);
-  }
-  for (; x < count; ++x) {
-    const int offset = depth[x] - rule.focus;
-    amounts[x] = offset >= 0 ? SaturateToByte((offset * rule.nearSlope) >> kNearBits)
-                             : std::min<int>((-offset * rule.farSlope) >> kFarBits, rule.farLimit);
-  }
+  const int whole = RoundDownToMultiple(count, 16);
+  ForEachGroup<16>(whole, amountsIn(true), depth, amounts);
+  ForEachGroup<16>(count - whole, amountsIn(false), depth + whole, amounts + whole);
 }
 
 }  // namespace
