@@ -189,19 +189,16 @@ void Engine_InterleaveChromaHalf(ConstPlane<uint8_t> first, ConstPlane<uint8_t> 
                                  Plane<uint8_t> destinationPairs) {
   const int count = RoundDownToMultiple(destinationPairs.width(), kPairChannels);
   for (int y = 0; y < destinationPairs.height(); ++y) {
-    const uint8_t* firsts = first.Row(2 * y);
-    const uint8_t* seconds = second.Row(2 * y);
-    uint8_t* out = destinationPairs.Row(y);
-    int x = 0;
-    for (; x <= count - 16; x += 16) {
-      const U16x8 pairs = hn::Or(EvenBytes(hn::LoadU(kU8x16, firsts + x)),
-                                 hn::ShiftLeft<8>(EvenBytes(hn::LoadU(kU8x16, seconds + x))));
-      hn::StoreU(hn::BitCast(kU8x16, pairs), kU8x16, out + x);
-    }
-    for (; x < count; x += kPairChannels) {
-      out[x] = firsts[x];
-      out[x + 1] = seconds[x];
-    }
+    // Each pair takes the first byte of the pair at its place in either row.
+    ForEachGroup<8>(
+        count / kPairChannels,
+        [](const uint8_t* firstPairs, const uint8_t* secondPairs, uint8_t* pairs) {
+          const U16x8 both = hn::Or(EvenBytes(hn::LoadU(kU8x16, firstPairs)),
+                                    hn::ShiftLeft<8>(EvenBytes(hn::LoadU(kU8x16, secondPairs))));
+          hn::StoreU(hn::BitCast(kU8x16, both), kU8x16, pairs);
+        },
+        Spread<kPairChannels>(first.Row(2 * y)), Spread<kPairChannels>(second.Row(2 * y)),
+        Spread<kPairChannels>(destinationPairs.Row(y)));
   }
 }
 
