@@ -29,32 +29,32 @@ const ImageDesc* ResizeInto(ImageDesc* image, ConstPlane<uint8_t> source) {
   return image != nullptr && ResizeOrCopy(source, LumaOf(*image)) ? image : nullptr;
 }
 
-// Sets each pixel of `out` to rule(tag, load), where load(plane) gives that plane's pixels at the
-// same place: sixteen at a time, and the rest of a row one by one.
-template <typename Rule>
-void ComputePixels(Plane<uint8_t> out, Rule rule) {
+// Sets each pixel of `out` to rule(pixels...), which is given sixteen pixels of each plane in
+// `planes` at the same place.
+template <typename Rule, typename... Planes>
+void ComputePixels(Plane<uint8_t> out, Rule rule, Planes... planes) {
+  const auto computeGroup = [=](uint8_t* results, const auto*... pixels) {
+    hn::StoreU(rule(hn::LoadU(kU8x16, pixels)...), kU8x16, results);
+  };
   for (int y = 0; y < out.height(); ++y) {
-    const auto computeAt = [&](auto tag, int x) {
-      const auto load = [&](ConstPlane<uint8_t> plane) { return hn::LoadU(tag, &plane(x, y)); };
-      hn::StoreU(rule(tag, load), tag, &out(x, y));
-    };
-    int x = 0;
-    for (; x <= out.width() - 16; x += 16) computeAt(kU8x16, x);
-    for (; x < out.width(); ++x) computeAt(hn::CappedTag<uint8_t, 1>(), x);
+    ForEachGroup<16>(out.width(), computeGroup, out.Row(y), ConstPlane<uint8_t>(planes).Row(y)...);
   }
 }
 
 // 255 where the two differ, and 0 elsewhere.
 void MarkDifferences(ConstPlane<uint8_t> outer, ConstPlane<uint8_t> inner, Plane<uint8_t> out) {
-  ComputePixels(out, [=](auto tag, auto load) {
-    return hn::Not(hn::VecFromMask(tag, hn::Eq(load(outer), load(inner))));
-  });
+  ComputePixels(
+      out, [](U8x16 a, U8x16 b) { return hn::Not(hn::VecFromMask(kU8x16, hn::Eq(a, b))); }, outer,
+      inner);
 }
 
 void TakeInsideBand(ConstPlane<uint8_t> source, ConstPlane<uint8_t> band, Plane<uint8_t> image) {
-  ComputePixels(image, [=](auto tag, auto load) {
-    return hn::IfThenElse(hn::Eq(load(band), hn::Zero(tag)), load(image), load(source));
-  });
+  ComputePixels(
+      image,
+      [](U8x16 inside, U8x16 outside, U8x16 mark) {
+        return hn::IfThenElse(hn::Eq(mark, hn::Zero(kU8x16)), outside, inside);
+      },
+      source, image, band);
 }
 
 // Weights 1 2 1 each way. The outermost pixels are left alone.
@@ -157,9 +157,10 @@ GlimoraStatus GlimoraEffect::SetDepth(const ImageDesc* image, const ImageDesc* d
 void GlimoraEffect::ThresholdPlane(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
                                    int32_t threshold) {
   if (threshold < 0) return FillPlane(destination, 255);
-  ComputePixels(destination, [=](auto tag, auto load) {
-    return hn::VecFromMask(tag, hn::Gt(load(source), hn::Set(tag, SaturateToByte(threshold))));
-  });
+  const U8x16 limit = hn::Set(kU8x16, SaturateToByte(threshold));
+  ComputePixels(
+      destination, [=](U8x16 level) { return hn::VecFromMask(kU8x16, hn::Gt(level, limit)); },
+      source);
 }
 
 GlimoraStatus GlimoraEffect::SmoothBorderBand(ImageDesc* image, ImageDesc* scratch,
