@@ -21,16 +21,17 @@ uint64_t SumOfDistances(ConstPlane<uint8_t> plane, uint8_t centre) {
   constexpr hn::Full128<uint64_t> kU64x2;
   const U8x16 centres = hn::Set(kU8x16, centre);
   auto sums = hn::Zero(kU64x2);
-  uint64_t tails = 0;
   for (int y = 0; y < plane.height(); ++y) {
-    const uint8_t* row = plane.Row(y);
-    int x = 0;
-    for (; x <= plane.width() - 16; x += 16) {
-      sums = hn::Add(sums, hn::SumsOf8(AbsoluteDifference(hn::LoadU(kU8x16, row + x), centres)));
-    }
-    for (; x < plane.width(); ++x) tails += std::abs(row[x] - centre);
+    ForEachGroup<16>(
+        plane.width(),
+        [&](const uint8_t* levels) {
+          sums = hn::Add(sums, hn::SumsOf8(AbsoluteDifference(hn::LoadU(kU8x16, levels), centres)));
+        },
+        plane.Row(y));
   }
-  return hn::GetLane(hn::SumOfLanes(kU64x2, sums)) + tails;
+  // A row's last group is filled up with zeros, each as far from the centre as the centre itself.
+  const uint64_t zerosInRow = (16 - plane.width() % 16) % 16;
+  return hn::GetLane(hn::SumOfLanes(kU64x2, sums)) - zerosInRow * centre * plane.height();
 }
 
 }  // namespace
