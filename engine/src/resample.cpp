@@ -1,6 +1,7 @@
 #include "engine/src/resample.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "common/arithmetic.h"
@@ -83,52 +84,58 @@ void Halve(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destinat
 // between a 2 x 2 block weighs its nearest corner by 9, the next two by 3 and the farthest by 1.
 void DoubleLumaRows(const uint8_t* upper, const uint8_t* lower, uint8_t* top, uint8_t* bottom,
                     int count) {
-  const auto store = [](U16x8 left, U16x8 right, uint8_t* out) {
-    const U16x8 both = hn::Or(hn::ShiftRight<4>(left), hn::ShiftLeft<8>(hn::ShiftRight<4>(right)));
-    hn::StoreU(hn::BitCast(kU8x16, both), kU8x16, out);
-  };
-  const auto fillColumn = [=](int column, int nearer, int farther) {
-    const int above = 3 * upper[nearer] + upper[farther];
-    const int below = 3 * lower[nearer] + lower[farther];
-    top[column] = RoundingShiftRight(3 * above + below, 4);
-    bottom[column] = RoundingShiftRight(above + 3 * below, 4);
-  };
-
-  fillColumn(0, 0, 0);
-  int x = 0;
-  for (; x < count - 8; x += 8) {
-    const U16x8 a = LoadWidened(upper + x);
-    const U16x8 b = LoadWidened(upper + x + 1);
-    const U16x8 c = LoadWidened(lower + x);
-    const U16x8 d = LoadWidened(lower + x + 1);
+  // Each sample x of a source row gives the two samples between it and sample x + 1.
+  const auto doubleGroup = [](const uint8_t* upperLeft, const uint8_t* upperRight,
+                              const uint8_t* lowerLeft, const uint8_t* lowerRight, uint8_t* topPairs,
+                              uint8_t* bottomPairs) {
+    const auto store = [](U16x8 left, U16x8 right, uint8_t* out) {
+      const U16x8 both =
+          hn::Or(hn::ShiftRight<4>(left), hn::ShiftLeft<8>(hn::ShiftRight<4>(right)));
+      hn::StoreU(hn::BitCast(kU8x16, both), kU8x16, out);
+    };
+    const U16x8 a = LoadWidened(upperLeft);
+    const U16x8 b = LoadWidened(upperRight);
+    const U16x8 c = LoadWidened(lowerLeft);
+    const U16x8 d = LoadWidened(lowerRight);
     const U16x8 ad = hn::Add(a, d);
     const U16x8 bc = hn::Add(b, c);
     const U16x8 all = hn::Add(hn::Add(ad, bc), hn::Set(kU16x8, 8));  // With the rounding half.
     const U16x8 besideAd = hn::Add(all, hn::Add(bc, bc));
     const U16x8 besideBc = hn::Add(all, hn::Add(ad, ad));
-    store(hn::Add(hn::ShiftLeft<3>(a), besideAd), hn::Add(hn::ShiftLeft<3>(b), besideBc),
-          top + 2 * x + 1);
+    store(hn::Add(hn::ShiftLeft<3>(a), besideAd), hn::Add(hn::ShiftLeft<3>(b), besideBc), topPairs);
     store(hn::Add(hn::ShiftLeft<3>(c), besideBc), hn::Add(hn::ShiftLeft<3>(d), besideAd),
-          bottom + 2 * x + 1);
-  }
-  for (; x < count - 1; ++x) {
-    fillColumn(2 * x + 1, x, x + 1);
-    fillColumn(2 * x + 2, x + 1, x);
-  }
-  fillColumn(2 * x + 1, x, x);
+          bottomPairs);
+  };
+  if (count < 1) return;
+  ForEachGroup<8>(count - 1, doubleGroup, upper, upper + 1, lower, lower + 1, Spread<2>(top + 1),
+                  Spread<2>(bottom + 1));
+
+  // The outermost samples have one source column, which stands in for its missing neighbour.
+  const auto fillEdge = [&](int x, int column) {
+    std::array<std::array<uint8_t, 2>, 2> pairs = {};
+    ForEachGroup<8>(1, doubleGroup, upper + x, upper + x, lower + x, lower + x,
+                    Spread<2>(pairs[0].data()), Spread<2>(pairs[1].data()));
+    top[column] = pairs[0][0];
+    bottom[column] = pairs[1][0];
+  };
+  fillEdge(0, 0);
+  fillEdge(count - 1, 2 * count - 1);
 }
 
-// Two ways to read a source row: all its bytes, or one component of its pairs.
+// Two ways to read a source row: all its bytes, or one component of its pairs. Row(row, x) is what
+// a group loop takes for the values from x on, and Load gives sixteen of them from there.
 struct AllBytes {
-  uint8_t At(const uint8_t* row, int x) const { return row[x]; }
-  U8x16 Load(const uint8_t* row, int x) const { return hn::LoadU(kU8x16, row + x); }
+  const uint8_t* Row(const uint8_t* row, int x) const { return row + x; }
+  U8x16 Load(const uint8_t* values) const { return hn::LoadU(kU8x16, values); }
 };
 
 template <int kComponent>
 struct OneComponent {
-  uint8_t At(const uint8_t* row, int x) const { return row[kPairChannels * x + kComponent]; }
-  U8x16 Load(const uint8_t* row, int x) const {
-    const auto [first, second] = LoadPixels<1>(row + kPairChannels * x);
+  SpreadRow<kPairChannels, const uint8_t> Row(const uint8_t* row, int x) const {
+    return Spread<kPairChannels>(row + kPairChannels * x);
+  }
+  U8x16 Load(const uint8_t* pairs) const {
+    const auto [first, second] = LoadPixels<1>(pairs);
     return kComponent == 0 ? first : second;
   }
 };
@@ -137,27 +144,25 @@ struct OneComponent {
 template <int kChannels, typename Reader>
 void DoubleRowsByMidpoints(Reader reader, const uint8_t* upper, const uint8_t* lower, uint8_t* top,
                            uint8_t* bottom, int count) {
-  int x = 0;
-  for (; x <= count - kChannels - 16; x += 16) {
-    const U8x16 a = reader.Load(upper, x);
-    const U8x16 b = reader.Load(upper, x + kChannels);
-    const U8x16 c = reader.Load(lower, x);
-    const U8x16 d = reader.Load(lower, x + kChannels);
-    StorePixels<kChannels>(a, hn::AverageRound(a, b), top + 2 * x);
-    StorePixels<kChannels>(hn::AverageRound(a, c), MeanOfFour(a, b, c, d), bottom + 2 * x);
-  }
-  for (; x < count; ++x) {
-    const int next = x + kChannels < count ? x + kChannels : x;
-    const int a = reader.At(upper, x);
-    const int b = reader.At(upper, next);
-    const int c = reader.At(lower, x);
-    const int d = reader.At(lower, next);
-    const int column = Doubled<kChannels>(x);
-    top[column] = a;
-    top[column + kChannels] = RoundingShiftRight(a + b, 1);
-    bottom[column] = RoundingShiftRight(a + c, 1);
-    bottom[column + kChannels] = RoundingShiftRight(a + b + c + d, 2);
-  }
+  // Each sample gives itself and the midpoint to its neighbour, kChannels on.
+  const auto doubleGroup = [reader](auto upperHere, auto upperNext, auto lowerHere, auto lowerNext,
+                                    uint8_t* topPixels, uint8_t* bottomPixels) {
+    const U8x16 a = reader.Load(upperHere);
+    const U8x16 b = reader.Load(upperNext);
+    const U8x16 c = reader.Load(lowerHere);
+    const U8x16 d = reader.Load(lowerNext);
+    StorePixels<kChannels>(a, hn::AverageRound(a, b), topPixels);
+    StorePixels<kChannels>(hn::AverageRound(a, c), MeanOfFour(a, b, c, d), bottomPixels);
+  };
+  const auto doubleFrom = [&](int x, int next, int values) {
+    ForEachGroup<16>(values, doubleGroup, reader.Row(upper, x), reader.Row(upper, next),
+                     reader.Row(lower, x), reader.Row(lower, next), Spread<2>(top + 2 * x),
+                     Spread<2>(bottom + 2 * x));
+  };
+  if (count < kChannels) return;
+  doubleFrom(0, kChannels, count - kChannels);
+  // The last pixel stands in for its missing neighbour.
+  doubleFrom(count - kChannels, count - kChannels, kChannels);
 }
 
 template <int kChannels, typename Reader>
