@@ -1,8 +1,11 @@
 #include "engine/src/gauss_blur.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 
 #include "common/arithmetic.h"
 #include "common/simd.h"
@@ -51,18 +54,11 @@ class Taps {
  public:
   explicit Taps(const std::array<uint8_t, 2 * kRadius + 1>& kernel) {
     for (int distance = 0; distance <= kRadius; ++distance) {
-      scalars_[distance] = kernel[kRadius + distance];
       vectors_[distance] = hn::Set(kU16x8, kernel[kRadius + distance]);
     }
   }
 
-  // The weighted sum of valueAt(-kRadius) to valueAt(kRadius), for one value and for eight.
-  template <typename ValueAt>
-  HWY_INLINE int Sum(ValueAt valueAt) const {
-    int sum = scalars_[0] * valueAt(0);
-    for (int i = 1; i <= kRadius; ++i) sum += scalars_[i] * (valueAt(-i) + valueAt(i));
-    return sum;
-  }
+  // The weighted sums of valuesAt(-kRadius) to valuesAt(kRadius), eight at a time.
   template <typename ValuesAt>
   HWY_INLINE U16x8 Sums(ValuesAt valuesAt) const {
     U16x8 sums = hn::Mul(vectors_[0], valuesAt(0));
@@ -73,43 +69,76 @@ class Taps {
   }
 
  private:
-  std::array<int, kRadius + 1> scalars_;
   std::array<U16x8, kRadius + 1> vectors_;
 };
+
+// Calls ForEachGroup<8>(count, group, output, rowAt(-kRadius), ..., rowAt(kRadius)).
+template <int kRadius, typename Group, typename Output, typename RowAt>
+HWY_INLINE void ForEachWindowGroup(int count, const Group& group, Output output, RowAt rowAt) {
+  [&]<int... kRow>(std::integer_sequence<int, kRow...>) {
+    ForEachGroup<8>(count, group, output, rowAt(kRow - kRadius)...);
+  }(std::make_integer_sequence<int, 2 * kRadius + 1>());
+}
+
+// The window's rows as an array, from the one kRadius before the middle.
+template <typename... Rows>
+HWY_INLINE auto WindowOf(Rows... rows) {
+  using Element = std::remove_pointer_t<std::common_type_t<Rows...>>;
+  return std::array<const std::remove_const_t<Element>*, sizeof...(Rows)>{rows...};
+}
 
 // Writes `count` values at 256 times the sample scale.
 template <typename Filter>
 void FilterAcross(const uint8_t* row, const Taps<Filter::kRadius>& taps, uint16_t* values,
                   int count) {
-  constexpr int kMargin = Filter::kRadius * Filter::kChannels;
-  const auto filterAt = [&](int x) {
-    values[x] = taps.Sum([=](int i) { return row[Filter::SampleBeside(x, i, count)]; });
+  constexpr int kRadius = Filter::kRadius;
+  constexpr int kMargin = kRadius * Filter::kChannels;
+  static_assert(kMargin <= 8, "A margin is filtered as one group.");
+  // Near the ends, SampleBeside picks each value's samples.
+  const auto filterNearEnd = [&](int begin, int end) {
+    const int lanes = end - begin;
+    if (lanes <= 0) return;
+    std::array<std::array<uint16_t, 8>, 2 * kRadius + 1> samples = {};
+    for (int i = -kRadius; i <= kRadius; ++i) {
+      for (int lane = 0; lane < lanes; ++lane) {
+        samples[kRadius + i][lane] = row[Filter::SampleBeside(begin + lane, i, count)];
+      }
+    }
+    std::array<uint16_t, 8> sums;
+    hn::StoreU(taps.Sums([&](int i) { return hn::LoadU(kU16x8, samples[kRadius + i].data()); }),
+               kU16x8, sums.data());
+    std::copy_n(sums.data(), lanes, values + begin);
   };
 
-  int x = 0;
-  for (; x < std::min(kMargin, count); ++x) filterAt(x);
-  for (; x <= count - kMargin - 8; x += 8) {
-    const auto samplesAt = [=](int i) { return LoadWidened(row + x + i * Filter::kChannels); };
-    hn::StoreU(taps.Sums(samplesAt), kU16x8, values + x);
-  }
-  for (; x < count; ++x) filterAt(x);
+  filterNearEnd(0, std::min(kMargin, count));
+  ForEachWindowGroup<kRadius>(
+      count - 2 * kMargin,
+      [&](uint16_t* sums, auto... samples) {
+        const auto window = WindowOf(samples...);
+        hn::StoreU(taps.Sums([&](int i) { return LoadWidened(window[kRadius + i]); }), kU16x8,
+                   sums);
+      },
+      values + kMargin, [=](int i) { return row + kMargin + i * Filter::kChannels; });
+  filterNearEnd(std::max(count - kMargin, kMargin), count);
 }
 
 // `rows` points at the middle one of the window's rows.
 template <int kRadius>
 void FilterDown(const uint16_t* const* rows, const Taps<kRadius>& taps, uint8_t* out, int count) {
-  int x = 0;
-  for (; x <= count - 8; x += 8) {
-    // To stay in 16 bits, the values' high and low bytes are summed apart. The bits that the low
-    // sum then drops are too small to reach the final rounding.
-    const auto bytesAt = [=](int i) { return hn::BitCast(kU8x16, hn::LoadU(kU16x8, rows[i] + x)); };
-    const U16x8 high = taps.Sums([=](int i) { return OddBytes(bytesAt(i)); });
-    const U16x8 low = taps.Sums([=](int i) { return EvenBytes(bytesAt(i)); });
-    StoreNarrowed(RoundingShiftRight<kTapBits>(hn::Add(high, hn::ShiftRight<8>(low))), out + x);
-  }
-  for (; x < count; ++x) {
-    out[x] = RoundingShiftRight(taps.Sum([=](int i) { return rows[i][x]; }), 2 * kTapBits);
-  }
+  // To stay in 16 bits, the values' high and low bytes are summed apart. The bits that the low sum
+  // then drops are too small to reach the final rounding.
+  ForEachWindowGroup<kRadius>(
+      count,
+      [&](uint8_t* results, auto... rowValues) {
+        const auto window = WindowOf(rowValues...);
+        const auto bytesAt = [&](int i) {
+          return hn::BitCast(kU8x16, hn::LoadU(kU16x8, window[kRadius + i]));
+        };
+        const U16x8 high = taps.Sums([=](int i) { return OddBytes(bytesAt(i)); });
+        const U16x8 low = taps.Sums([=](int i) { return EvenBytes(bytesAt(i)); });
+        StoreNarrowed(RoundingShiftRight<kTapBits>(hn::Add(high, hn::ShiftRight<8>(low))), results);
+      },
+      out, [=](int i) { return rows[i]; });
 }
 
 // Each source row is filtered across once, into the buffer row that has just left the window.
