@@ -1,5 +1,7 @@
 #include "engine/src/resize.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "common/arithmetic.h"
@@ -59,21 +61,38 @@ bool PlanGather(const ResizeTable& table, int firstValue, ResizeGather& gather) 
   return true;
 }
 
+// Eight values at 128 times the sample scale, from the pairs of their two samples and the weights
+// of the second ones.
+HWY_INLINE U16x8 Interpolated(U8x16 pairs, U16x8 weights) {
+  const U16x8 first = EvenBytes(pairs);
+  const U16x8 rise = hn::Mul(hn::Sub(OddBytes(pairs), first), weights);  // May wrap; the sum not.
+  return hn::Add(hn::ShiftLeft<kWeightBits>(first), rise);
+}
+
 // Writes `count` values at 128 times the sample scale.
 void InterpolateRow(const uint8_t* source, const ResizeTable& table, uint16_t* values, int count) {
   int x = 0;
   for (const ResizeGather& gather : table.gathers.span().first(table.gatherCount)) {
     const U8x16 pairs = hn::TableLookupBytes(hn::LoadU(kU8x16, source + gather.offset),
                                              hn::LoadU(kU8x16, gather.shuffle.data()));
-    const U16x8 first = EvenBytes(pairs);
-    const U16x8 rise =  // May wrap; the sum below does not.
-        hn::Mul(hn::Sub(OddBytes(pairs), first), hn::LoadU(kU16x8, gather.weights.data()));
-    hn::StoreU(hn::Add(hn::ShiftLeft<kWeightBits>(first), rise), kU16x8, values + x);
+    hn::StoreU(Interpolated(pairs, hn::LoadU(kU16x8, gather.weights.data())), kU16x8, values + x);
     x += kGatherValues;
   }
-  for (; x < count; ++x) {
-    const auto [first, second, weight] = SamplesOf(table, x);
-    values[x] = source[first] * (kFullWeight - weight) + source[second] * weight;
+  // The samples of the rest lie too far apart for one load, and are picked one by one.
+  for (; x < count; x += kGatherValues) {
+    const int lanes = std::min(kGatherValues, count - x);
+    std::array<uint8_t, kGatherBytes> pairs = {};
+    std::array<uint16_t, kGatherValues> weights = {};
+    for (int lane = 0; lane < lanes; ++lane) {
+      const auto [first, second, weight] = SamplesOf(table, x + lane);
+      pairs[2 * lane] = source[first];
+      pairs[2 * lane + 1] = source[second];
+      weights[lane] = weight;
+    }
+    std::array<uint16_t, kGatherValues> group;
+    hn::StoreU(Interpolated(hn::LoadU(kU8x16, pairs.data()), hn::LoadU(kU16x8, weights.data())),
+               kU16x8, group.data());
+    std::copy_n(group.data(), lanes, values + x);
   }
 }
 
