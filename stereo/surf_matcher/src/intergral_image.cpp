@@ -10,19 +10,17 @@ namespace {
 // `above` may be `sums` itself.
 void IntegrateRow(const uint8_t* pixels, const uint32_t* above, uint32_t* sums, int width) {
   U32x4 carried = hn::Zero(kU32x4);
-  int x = 0;
-  for (; x <= width - 8; x += 8) {
-    const U16x8 running = RunningSums(LoadWidened(pixels + x));
-    const U32x4 low = hn::Add(carried, WidenLow(running));
-    const U32x4 high = hn::Add(carried, WidenHigh(running));
-    hn::StoreU(hn::Add(low, hn::LoadU(kU32x4, above + x)), kU32x4, sums + x);
-    hn::StoreU(hn::Add(high, hn::LoadU(kU32x4, above + x + 4)), kU32x4, sums + x + 4);
-    carried = hn::Broadcast<3>(high);
-  }
-  for (uint32_t running = hn::GetLane(carried); x < width; ++x) {
-    running += pixels[x];
-    sums[x] = above[x] + running;
-  }
+  ForEachGroup<8>(
+      width,
+      [&](const uint8_t* groupPixels, const uint32_t* groupAbove, uint32_t* groupSums) {
+        const U16x8 running = RunningSums(LoadWidened(groupPixels));
+        const U32x4 low = hn::Add(carried, WidenLow(running));
+        const U32x4 high = hn::Add(carried, WidenHigh(running));
+        hn::StoreU(hn::Add(low, hn::LoadU(kU32x4, groupAbove)), kU32x4, groupSums);
+        hn::StoreU(hn::Add(high, hn::LoadU(kU32x4, groupAbove + 4)), kU32x4, groupSums + 4);
+        carried = hn::Broadcast<3>(high);
+      },
+      pixels, above, sums);
 }
 
 }  // namespace
