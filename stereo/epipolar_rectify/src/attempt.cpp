@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/status.h"
 #include "stereo/epipolar_rectify/src/disparity_range.h"
 #include "stereo/epipolar_rectify/src/ransacFundam.h"
 #include "stereo/epipolar_rectify/src/rectify.h"
@@ -60,10 +61,9 @@ std::optional<std::span<KelvaneMatch>> KeepInliers(std::span<KelvaneMatch> match
 
   // RANSAC without memory of its own marks nothing, and so leaves no inliers.
   const Matrix3 model = {};
-  if (FMatrix_RANSAC_3_Point(left.span(), right.span(), mask.span(), &model, kInlierDistance,
-                             kPassRatio) != kOk) {
-    return matches.first(0);
-  }
+  DropResult(FMatrix_RANSAC_3_Point(left.span(), right.span(), mask.span(), &model,
+                                    kInlierDistance, kPassRatio),
+             Unread::kFailureServesToo);
   size_t kept = 0;
   for (int i = 0; i < count; ++i) {
     if (mask[i] != 0) matches[kept++] = matches[i];
