@@ -46,6 +46,8 @@ constexpr int32_t Exported(Status status) { return static_cast<int32_t>(status);
 enum class Unread {
   kCannotFail,  // The callee exists and the arguments are valid by construction: the answer is kOk.
   kFailureServesToo,  // What a failure leaves in the outputs is as good to the caller.
+  kReportedLater,     // A later step meets the same failure, and reports it.
+  kAlreadyFailing,    // The caller answers with a failure of its own, whatever this one answers.
 };
 
 template <typename Code>

@@ -50,9 +50,10 @@ int32_t TOV_LUVO_SetCaliData(LuvoContext* ctx, const CaliDataBuffer* data) {
   std::array<uint8_t, kCaliBlockSize> block = {};
   CopyBytes(block.data(), data->data, data->size);
 
-  // An invalid record is taken over like any other; the log shows what it held.
+  // An invalid record is taken over like any other, its values being written all the same; the log
+  // shows what it held.
   CaliParams values = {};
-  static_cast<void>(CaliData_Parse(block.data(), kCaliBlockSize, &values));
+  DropResult(CaliData_Parse(block.data(), kCaliBlockSize, &values), Unread::kFailureServesToo);
   LogCalibration(values);
   return Exported(Engine_SetCalibration(ctx->engineContext.get(), values));
 }

@@ -96,7 +96,7 @@ GlimoraStatus GlimoraSpinBlurWithBufferEffect::Process(const ImageDesc* source,
   const GlimoraStatus status = CheckInputs(source, mask, destination);
   if (status == GlimoraStatus::kNotSupported && IsPackedRgb(source->format) &&
       IsWellFormed(*source) && IsWellFormed(*destination)) {
-    static_cast<void>(GlimoraImageCopy(destination, source));  // The call has failed already.
+    DropResult(GlimoraImageCopy(destination, source), Unread::kAlreadyFailing);
   }
   if (status != GlimoraStatus::kSuccess) return status;
 

@@ -64,7 +64,7 @@ void GlimoraZoomFilterEffect::SetParam(const Param& param) {
 GlimoraStatus GlimoraZoomFilterEffect::SetOption(int32_t value) {
   option_ = value;
   // Before Init it is too early. After it, Process reports a kernel that is missing.
-  static_cast<void>(EnsureResizeKernel());
+  DropResult(EnsureResizeKernel(), Unread::kReportedLater);
   return GlimoraStatus::kSuccess;
 }
 
