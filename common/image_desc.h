@@ -93,9 +93,8 @@ int32_t ImageDesc_BufferSize(int32_t height, const ImageLayout& layout,
 
 // Lays the planes out back to back in `block`, and clears those that the layout lacks.
 // kBadArgument for a null block, kUnsupported for a format without a layout.
-[[nodiscard]] Status ImageDesc_SetPlanes(int32_t height, const ImageLayout& layout, uint8_t* block,
-                                         const int32_t pitches[kMaxPlanes],
-                                         uint8_t* planes[kMaxPlanes]);
+Status ImageDesc_SetPlanes(int32_t height, const ImageLayout& layout, uint8_t* block,
+                           const int32_t pitches[kMaxPlanes], uint8_t* planes[kMaxPlanes]);
 
 // Gives the descriptor planes for its format and size, in one block that starts at plane[0]. It
 // keeps its own pitches when pitch[0] is at least 1. Returns the bytes allocated, or 0 with a null
@@ -108,7 +107,7 @@ void ImageDesc_Free(ImageDesc* desc);
 // Copies planes, padding included. `dst` takes over the pitches of `src`, so it must have been
 // allocated for them; with `wholeBlock` both must come from ImageDesc_Alloc. kBadArgument when an
 // image is missing or the two differ in format or size, kUnsupported when there is nothing to copy.
-[[nodiscard]] Status ImageDesc_CopyPixels(const ImageDesc* src, ImageDesc* dst, bool wholeBlock);
+Status ImageDesc_CopyPixels(const ImageDesc* src, ImageDesc* dst, bool wholeBlock);
 
 // Copies the rows of a two-plane frame, and no padding.
 void ImageDesc_CopyFrameRows(const ImageDesc& src, ImageDesc& dst);

@@ -101,25 +101,24 @@ void GLIMORA_GetVersion(LuvoVersion* out);
 // failure to reach an OpenCL device there is no effect. One whose kernel did not build stays
 // selected, and repeats that error for every frame. An effect whose worker threads cannot start
 // does all its work on the caller's thread.
-[[nodiscard]] GlimoraStatus GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode);
+GlimoraStatus GLIMORA_SetEffectMode(GlimoraHandle* handle, int32_t mode);
 
 // `block` is the parameter block of the selected mode. It is copied.
-[[nodiscard]] GlimoraStatus GLIMORA_SetParam(GlimoraHandle* handle, const void* block);
+GlimoraStatus GLIMORA_SetParam(GlimoraHandle* handle, const void* block);
 
 // The faces are copied; null or a count below 1 means none. An effect that has no use for faces
 // accepts them all the same. After kOutOfMemory the effect has none.
-[[nodiscard]] GlimoraStatus GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces,
-                                             int32_t count);
+GlimoraStatus GLIMORA_SetFaces(GlimoraHandle* handle, const FaceRect* faces, int32_t count);
 
 // Prepares the effect for frames like `image`. The mask is FMT_GRAY, of any size; a threshold of -1
 // says that it holds only 0 and 255 already. The zoom blur then clears it of stray regions in
 // place, and the live spin reads it with each frame. The spin and zoom filters take no mask.
-[[nodiscard]] GlimoraStatus GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image,
-                                            const ImageDesc* mask, int32_t threshold);
+GlimoraStatus GLIMORA_SetMask(GlimoraHandle* handle, const ImageDesc* image, const ImageDesc* mask,
+                              int32_t threshold);
 
 // Renders `source` into another image of its size. The trails answer kNotSupported: they are drawn
 // step by step, which the handle has no function for.
-[[nodiscard]] GlimoraStatus GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source,
-                                            const ImageDesc* mask, ImageDesc* destination);
+GlimoraStatus GLIMORA_Process(GlimoraHandle* handle, const ImageDesc* source, const ImageDesc* mask,
+                              ImageDesc* destination);
 
 }  // namespace luvolens

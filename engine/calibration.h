@@ -40,11 +40,11 @@ bool CaliData_IsValidDouble(const CalibrationPayload& payload);
 // bytes, or a container of 2048. kBadArgument for an unknown size, a null pointer, a container
 // without a calibration, or an invalid record, whose values are still written. kNoMemory for a
 // container.
-[[nodiscard]] Status CaliData_Parse(const uint8_t* block, int32_t size, CaliParams* out);
+Status CaliData_Parse(const uint8_t* block, int32_t size, CaliParams* out);
 
 // The same, except that an unknown size gives kNotConfigured. With `convertAngles` the cameras
 // change places, and the rotation between them is derived from the record's tilt angles.
-[[nodiscard]] Status CaliData_ParseRecord(const uint8_t* block, int32_t size, CaliParams* out,
-                                          bool convertAngles);
+Status CaliData_ParseRecord(const uint8_t* block, int32_t size, CaliParams* out,
+                            bool convertAngles);
 
 }  // namespace luvolens

@@ -32,36 +32,36 @@ using OwnedEngine = Handle<EngineContext, Engine_Destroy>;
 void Engine_GetVersion(LuvoVersion* out);
 
 // Sets the focus point, the blur level and the trigger; leaves the faces.
-[[nodiscard]] Status Engine_GetDefaultParam(RefocusParam* out);
+Status Engine_GetDefaultParam(RefocusParam* out);
 
 // Settings that stereo matching takes over once, on the first refocus frame.
 
-[[nodiscard]] Status Engine_SetCalibration(EngineContext* engine, const CaliParams& values);
-[[nodiscard]] Status Engine_SetCameraInfo(EngineContext* engine, const CameraRecord& record);
-[[nodiscard]] Status Engine_SetDistortionCurves(EngineContext* engine, const DistortionCurve* left,
-                                                const DistortionCurve* right);
+Status Engine_SetCalibration(EngineContext* engine, const CaliParams& values);
+Status Engine_SetCameraInfo(EngineContext* engine, const CameraRecord& record);
+Status Engine_SetDistortionCurves(EngineContext* engine, const DistortionCurve* left,
+                                  const DistortionCurve* right);
 // 1: rectify by the distortion curves, not by the calibration's polynomials.
-[[nodiscard]] Status Engine_SetCurveModel(EngineContext* engine, int32_t flag);
+Status Engine_SetCurveModel(EngineContext* engine, int32_t flag);
 // 0 to 3, in quarter turns.
-[[nodiscard]] Status Engine_SetOrientation(EngineContext* engine, int32_t code);
+Status Engine_SetOrientation(EngineContext* engine, int32_t code);
 
 // Settings that count from the next frame on.
 
 // 0 to 2. All three render alike.
-[[nodiscard]] Status Engine_SetRenderMode(EngineContext* engine, uint32_t mode);
+Status Engine_SetRenderMode(EngineContext* engine, uint32_t mode);
 // The shares of the blur range, 0 to 0.5 each, that get the full blur and that stay sharp.
-[[nodiscard]] Status Engine_SetBlurBand(EngineContext* engine, float top, float sharp);
+Status Engine_SetBlurBand(EngineContext* engine, float top, float sharp);
 // The share of the new blur map in its blend with the previous one; above 0, at most 1.
-[[nodiscard]] Status Engine_SetTemporalWeight(EngineContext* engine, float weight);
+Status Engine_SetTemporalWeight(EngineContext* engine, float weight);
 // The strength of the blur kernels in the flattest scenes; at most 100.
-[[nodiscard]] Status Engine_SetMinStrength(EngineContext* engine, uint32_t percent);
+Status Engine_SetMinStrength(EngineContext* engine, uint32_t percent);
 // How fast the blur grows behind the focus, in 32nds of its growth in front of it.
-[[nodiscard]] Status Engine_SetFarSlope(EngineContext* engine, int32_t slope);
+Status Engine_SetFarSlope(EngineContext* engine, int32_t slope);
 // The exponent of the tone curve that blur amounts pass through; 0.1 to 2.5.
-[[nodiscard]] Status Engine_SetGamma(EngineContext* engine, float gamma);
-[[nodiscard]] Status Engine_SetFaces(EngineContext* engine, const KelvaneFaceList& faces);
+Status Engine_SetGamma(EngineContext* engine, float gamma);
+Status Engine_SetFaces(EngineContext* engine, const KelvaneFaceList& faces);
 // kMinZoom to kMaxZoom.
-[[nodiscard]] Status Engine_SetZoom(EngineContext* engine, float zoom);
+Status Engine_SetZoom(EngineContext* engine, float zoom);
 
 // Whether frames of these shapes may go to Engine_ProcessFrame: any may, until one has set it up.
 bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main, const ImageDesc& aux);
@@ -76,23 +76,20 @@ bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main, co
 // up. kBadArgument (a calibration that yields no maps) and kNoMemory leave `out` untouched, and the
 // next frame tries again. Otherwise the result is a LUVO_STATUS_..., or that of the depth run taken
 // over last.
-[[nodiscard]] Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main,
-                                         const ImageDesc& aux, ImageDesc& out,
-                                         const RefocusParam& param);
+Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main, const ImageDesc& aux,
+                           ImageDesc& out, const RefocusParam& param);
 
 // The installed disparity image, or null while there is none. Valid until the next frame.
 const ImageDesc* Engine_GetDepthMap(const EngineContext* engine);
 
 // The face focus states that belong to the installed disparity image, and how many there are.
 // The others are -1.
-[[nodiscard]] Status Engine_GetFaceStates(const EngineContext* engine, FaceStates& states,
-                                          int32_t& count);
+Status Engine_GetFaceStates(const EngineContext* engine, FaceStates& states, int32_t& count);
 
 // Magnifies the centre of `src` into `dst`, which may share its planes. Both are well formed and of
 // the same shape. A zoom of 1 copies, and so does a frame too small to crop.
 // kBadArgument for a format that the engine does not handle or a zoom out of range, kNoMemory;
 // `dst` is then untouched.
-[[nodiscard]] Status Engine_ZoomImage(EngineContext* engine, const ImageDesc& src, ImageDesc& dst,
-                                      float zoom);
+Status Engine_ZoomImage(EngineContext* engine, const ImageDesc& src, ImageDesc& dst, float zoom);
 
 }  // namespace luvolens

@@ -23,36 +23,26 @@ using StereoImages = StereoPair<ImageDesc>;
 // The pipelines of rectification/maps.h, followed by a warp. The left output sets the scale of
 // both. The first one interpolates; the others take the mean of 2 x 2 pixels. With curves, the
 // right output also gets a map of the left one's size, so it must be no wider and at least as high.
-[[nodiscard]] RectifyStatus ROVINTE_RectifyImagesPoly(const StereoImages& in,
-                                                      const CalibrationBlock& block,
-                                                      const StereoImages& out,
-                                                      RectifiedCameraInfo& info);
-[[nodiscard]] RectifyStatus ROVINTE_RectifyImagesCurve(const StereoImages& in,
-                                                       const CalibrationBlock& block,
-                                                       const StereoImages& out,
-                                                       RectifiedCameraInfo& info,
-                                                       const LensCurves& curves);
-[[nodiscard]] RectifyStatus ROVINTE_RectifyImagesPosePoly(const StereoImages& in,
-                                                          const CalibrationBlock& block,
-                                                          const StereoImages& out,
-                                                          RectifiedCameraInfo& info);
-[[nodiscard]] RectifyStatus ROVINTE_RectifyImagesPoseCurve(const StereoImages& in,
-                                                           const CalibrationBlock& block,
-                                                           const StereoImages& out,
-                                                           RectifiedCameraInfo& info,
-                                                           const LensCurves& curves);
+RectifyStatus ROVINTE_RectifyImagesPoly(const StereoImages& in, const CalibrationBlock& block,
+                                        const StereoImages& out, RectifiedCameraInfo& info);
+RectifyStatus ROVINTE_RectifyImagesCurve(const StereoImages& in, const CalibrationBlock& block,
+                                         const StereoImages& out, RectifiedCameraInfo& info,
+                                         const LensCurves& curves);
+RectifyStatus ROVINTE_RectifyImagesPosePoly(const StereoImages& in, const CalibrationBlock& block,
+                                            const StereoImages& out, RectifiedCameraInfo& info);
+RectifyStatus ROVINTE_RectifyImagesPoseCurve(const StereoImages& in, const CalibrationBlock& block,
+                                             const StereoImages& out, RectifiedCameraInfo& info,
+                                             const LensCurves& curves);
 
 // The two below leave their output untouched when they fail.
 
 // Turns an image of the right camera by tilt angles, without regard to its lens. An FMT_NV21 input
 // gives three bytes per pixel: its luma and its chroma pair.
-[[nodiscard]] RectifyStatus ROVINTE_RectifyImageByTiltAngles(const ImageDesc& in,
-                                                             CalibrationBlock block,
-                                                             const Vector3f& angles,
-                                                             ImageDesc& out);
+RectifyStatus ROVINTE_RectifyImageByTiltAngles(const ImageDesc& in, CalibrationBlock block,
+                                               const Vector3f& angles, ImageDesc& out);
 
 // Moves the pixels of a rectified left image, of at least 2 x 2, back to where the camera saw them.
-[[nodiscard]] RectifyStatus ROVINTE_UnrectifyGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
-                                                  const RectifiedCameraInfo& info);
+RectifyStatus ROVINTE_UnrectifyGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
+                                    const RectifiedCameraInfo& info);
 
 }  // namespace luvolens

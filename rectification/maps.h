@@ -48,32 +48,27 @@ struct LensCurves {
 // `imageSizes` are those of the images that the maps will sample. On success every map value is
 // finite and `info` is filled. kBadCalibration stands for a focal length below one pixel, a
 // value that is absurdly large or not a number, or a view that reaches the camera's horizon.
-[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsPoly(StereoPair<Size> imageSizes,
-                                                         const StereoMaps& maps,
-                                                         const CalibrationBlock& block,
-                                                         RectifiedCameraInfo& info);
-[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsCurve(StereoPair<Size> imageSizes,
-                                                          const StereoMaps& maps,
-                                                          const CalibrationBlock& block,
-                                                          RectifiedCameraInfo& info,
-                                                          const LensCurves& curves);
+RectifyStatus ROVINTE_BuildRectifyMapsPoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                           const CalibrationBlock& block,
+                                           RectifiedCameraInfo& info);
+RectifyStatus ROVINTE_BuildRectifyMapsCurve(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                            const CalibrationBlock& block,
+                                            RectifiedCameraInfo& info, const LensCurves& curves);
 
 // The same, but these turn both cameras, until a scene point lies on the same row of both views
 // (the same column, if the translation is nearer to vertical). The views get the longer focal
 // lengths.
-[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes,
-                                                             const StereoMaps& maps,
-                                                             const CalibrationBlock& block,
-                                                             RectifiedCameraInfo& info);
-[[nodiscard]] RectifyStatus ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes,
-                                                              const StereoMaps& maps,
-                                                              const CalibrationBlock& block,
-                                                              RectifiedCameraInfo& info,
-                                                              const LensCurves& curves);
+RectifyStatus ROVINTE_BuildRectifyMapsPosePoly(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                               const CalibrationBlock& block,
+                                               RectifiedCameraInfo& info);
+RectifyStatus ROVINTE_BuildRectifyMapsPoseCurve(StereoPair<Size> imageSizes, const StereoMaps& maps,
+                                                const CalibrationBlock& block,
+                                                RectifiedCameraInfo& info,
+                                                const LensCurves& curves);
 
 // The left map again, by the polynomial, but into an image of the map's own scale.
-[[nodiscard]] RectifyStatus ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map,
-                                                           const RectifiedCameraInfo& info);
+RectifyStatus ROVINTE_BuildMapFromCameraInfo(const RectifyMap& map,
+                                             const RectifiedCameraInfo& info);
 
 // For each camera, the homography from its undistorted pixels to rectified ones. The cameras are
 // turned as for ROVINTE_BuildRectifyMapsPoly, but each keeps its focal lengths. If `block` has

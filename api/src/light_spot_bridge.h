@@ -18,9 +18,9 @@ struct LightSpotBridge {
 
 // The effect is centred on the focus point, or amid the faces in focus when there are several.
 // `frame.main` is a two-plane frame. On a failure `frame.out` receives it without the effect.
-[[nodiscard]] Status Luvo_RunSpinEffect(LightSpotBridge& bridge, const Frame& frame,
-                                        const FaceStates& faceStates, float spinStrength);
-[[nodiscard]] Status Luvo_RunZoomEffect(LightSpotBridge& bridge, const Frame& frame,
-                                        const FaceStates& faceStates, int32_t zoomStrength);
+Status Luvo_RunSpinEffect(LightSpotBridge& bridge, const Frame& frame, const FaceStates& faceStates,
+                          float spinStrength);
+Status Luvo_RunZoomEffect(LightSpotBridge& bridge, const Frame& frame, const FaceStates& faceStates,
+                          int32_t zoomStrength);
 
 }  // namespace luvolens

@@ -26,6 +26,6 @@ struct LightSpotRoad {
   LightSpotBridge bridge;
 };
 
-[[nodiscard]] Status RunLightSpotRoad(LuvoContext& ctx, const Frame& frame);
+Status RunLightSpotRoad(LuvoContext& ctx, const Frame& frame);
 
 }  // namespace luvolens

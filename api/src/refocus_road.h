@@ -27,6 +27,6 @@ struct RefocusRoad {
   StatusDebounce debounce;
 };
 
-[[nodiscard]] Status RunRefocusRoad(LuvoContext& ctx, const Frame& frame);
+Status RunRefocusRoad(LuvoContext& ctx, const Frame& frame);
 
 }  // namespace luvolens

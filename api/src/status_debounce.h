@@ -12,10 +12,10 @@ class StatusDebounce {
   // Counts a frame that the engine ended with `status`, and returns what to tell the host. The
   // first of a run of LUVO_STATUS_CAMERAS_DISAGREE counts as a success; such runs are counted
   // across all instances of the process.
-  [[nodiscard]] Status CountEngineFrame(Status status);
+  Status CountEngineFrame(Status status);
 
   // The same for a frame that did not reach the engine.
-  [[nodiscard]] Status CountFrame(Status result);
+  Status CountFrame(Status result);
 
  private:
   int32_t successStreak_ = 0;

@@ -24,7 +24,7 @@ float HalfDiagonal(Size frame);
 
 // kBadInput for a missing or malformed image or two that differ in shape, kNotSupported unless
 // the source is FMT_NV12 or FMT_NV21.
-[[nodiscard]] GlimoraStatus CheckFrames(const ImageDesc* source, const ImageDesc* destination);
+GlimoraStatus CheckFrames(const ImageDesc* source, const ImageDesc* destination);
 
 // For kernels whose work items take two neighbouring pixels. An odd last column is left out.
 WorkSize PixelPairs(Size frame);
@@ -44,7 +44,7 @@ class GlimoraClEffect : public GlimoraEffect {
  public:
   // Builds the effect's kernel; the environment must outlive the effect. Until that has succeeded,
   // every frame fails with the same result.
-  [[nodiscard]] virtual GlimoraStatus Init(const GlimoraClEnvironment* environment);
+  virtual GlimoraStatus Init(const GlimoraClEnvironment* environment);
 
  protected:
   GlimoraClEffect(const char* storedProgram, const char* kernelName)
@@ -52,13 +52,12 @@ class GlimoraClEffect : public GlimoraEffect {
 
   // Whether a run can start: as CheckFrames, but kGlimoraNotBuilt or the failure of Init comes
   // before kNotSupported.
-  [[nodiscard]] GlimoraStatus CheckRun(const ImageDesc* source, const ImageDesc* destination) const;
+  GlimoraStatus CheckRun(const ImageDesc* source, const ImageDesc* destination) const;
 
   // The run of every OpenCL effect. launch(run, input, output) gets the source on the device, and
   // a copy of it to draw on: pixels that no kernel writes keep the source's value.
   template <std::invocable<ClRun&, const DeviceFrame&, const DeviceFrame&> Launch>
-  [[nodiscard]] GlimoraStatus Run(const ImageDesc* source, ImageDesc* destination,
-                                  Launch launch) const {
+  GlimoraStatus Run(const ImageDesc* source, ImageDesc* destination, Launch launch) const {
     if (const GlimoraStatus status = CheckRun(source, destination);
         status != GlimoraStatus::kSuccess)
       return status;

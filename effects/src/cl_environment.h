@@ -25,13 +25,12 @@ class GlimoraClEnvironment {
 
   // Takes the first GPU of the first platform, or else its first CPU. Where the driver lists no
   // platform the result is kSuccess, and every later call fails for want of a context.
-  [[nodiscard]] GlimoraStatus Create();
+  GlimoraStatus Create();
   void Release();
 
   // These leave their last argument alone when they fail.
-  [[nodiscard]] GlimoraStatus BuildProgram(const char* source, ClProgram& program) const;
-  [[nodiscard]] static GlimoraStatus CreateKernel(cl_program program, const char* name,
-                                                  ClKernel& kernel);
+  GlimoraStatus BuildProgram(const char* source, ClProgram& program) const;
+  static GlimoraStatus CreateKernel(cl_program program, const char* name, ClKernel& kernel);
 
   cl_context context() const { return context_.get(); }
   cl_command_queue queue() const { return queue_.get(); }  // In order.

@@ -103,7 +103,7 @@ class ClRun {
   }
 
   // Waits for the device, and returns the result of the run.
-  [[nodiscard]] GlimoraStatus Download(const DeviceFrame& frame, ImageDesc& destination);
+  GlimoraStatus Download(const DeviceFrame& frame, ImageDesc& destination);
 
  private:
   template <typename Call>

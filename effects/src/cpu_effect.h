@@ -11,8 +11,7 @@ class GlimoraCpuEffect : public GlimoraEffect {
  protected:
   // Whether `input` can be drawn into `destination`. kBadInput unless they are two images of one
   // size and format; kNotSupported unless that is two-plane or packed RGB.
-  [[nodiscard]] static GlimoraStatus CheckImages(const ImageDesc* input,
-                                                 const ImageDesc* destination);
+  static GlimoraStatus CheckImages(const ImageDesc* input, const ImageDesc* destination);
 
   // The effects work with the prepared mask or, without one, with the caller's `mask`. It must be
   // there, and have the source's size, before the two are put together.
@@ -20,7 +19,7 @@ class GlimoraCpuEffect : public GlimoraEffect {
   MaskedFrame MaskedFrameOf(const ImageDesc& source, const ImageDesc* mask) const;
 
   // Without a prepared mask there is no border, and `scratch` is not needed.
-  [[nodiscard]] GlimoraStatus SoftenBorder(ImageDesc* image, ImageDesc* scratch);
+  GlimoraStatus SoftenBorder(ImageDesc* image, ImageDesc* scratch);
 };
 
 }  // namespace luvolens

@@ -61,21 +61,19 @@ class GlimoraEffect {
 
   // An effect answers kNotSupported to those of these that it does not replace. Each also takes a
   // parameter block, of its own type `Param`, through a SetParam that the handle calls.
-  [[nodiscard]] virtual GlimoraStatus SetOption(int32_t value);
-  [[nodiscard]] virtual GlimoraStatus SetFaces(const FaceRect* faces, int32_t count);
-  [[nodiscard]] virtual GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
-                                              ImageDesc* destination);
-  [[nodiscard]] virtual GlimoraStatus ProcessStep(const ImageDesc* source, const ImageDesc* mask,
-                                                  int32_t step, ImageDesc* temporary,
-                                                  ImageDesc* destination);
+  virtual GlimoraStatus SetOption(int32_t value);
+  virtual GlimoraStatus SetFaces(const FaceRect* faces, int32_t count);
+  virtual GlimoraStatus Process(const ImageDesc* source, const ImageDesc* mask,
+                                ImageDesc* destination);
+  virtual GlimoraStatus ProcessStep(const ImageDesc* source, const ImageDesc* mask, int32_t step,
+                                    ImageDesc* temporary, ImageDesc* destination);
 
   // Binarises the mask, erodes it twice and brings it to the image's size, as `currentMask_`. The
   // ring that the second erosion removed becomes the band. A failure leaves no prepared mask.
-  [[nodiscard]] virtual GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask,
-                                              int32_t threshold);
+  virtual GlimoraStatus SetMask(const ImageDesc* image, const ImageDesc* mask, int32_t threshold);
 
   // Brings a FMT_GRAY depth plane to the image's size, as `depthImage_`. kOutOfMemory leaves none.
-  [[nodiscard]] virtual GlimoraStatus SetDepth(const ImageDesc* image, const ImageDesc* depth);
+  virtual GlimoraStatus SetDepth(const ImageDesc* image, const ImageDesc* depth);
 
   // 255 where the source lies above the threshold, else 0, over the destination's size.
   static void ThresholdPlane(ConstPlane<uint8_t> source, Plane<uint8_t> destination,
@@ -83,8 +81,8 @@ class GlimoraEffect {
 
   // Blurs `image` where `band` is not 0: the luma of a two-plane frame by a box of `radius`, packed
   // RGB by a 3 x 3 kernel. kBadInput unless `scratch` is like `image` and `band` has its size.
-  [[nodiscard]] GlimoraStatus SmoothBorderBand(ImageDesc* image, ImageDesc* scratch,
-                                               const ImageDesc* band, int radius);
+  GlimoraStatus SmoothBorderBand(ImageDesc* image, ImageDesc* scratch, const ImageDesc* band,
+                                 int radius);
 
  protected:
   OwnedPool pool_;

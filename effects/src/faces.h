@@ -13,8 +13,7 @@ namespace luvolens {
 
 // Replaces `copy` by the faces, with negligible weights as 1. Null or a count below 1 leaves none,
 // and so does kOutOfMemory.
-[[nodiscard]] GlimoraStatus CopyFaces(const FaceRect* faces, int32_t count,
-                                      HeapBuffer<FaceRect>& copy);
+GlimoraStatus CopyFaces(const FaceRect* faces, int32_t count, HeapBuffer<FaceRect>& copy);
 
 // The kernels have room for this many.
 inline constexpr int kMaxKernelFaces = 4;
@@ -27,8 +26,7 @@ struct FaceEllipse {
 
 // The ellipse that covers each face's head. The first face's code says for all whether they are
 // upright. kBadInput without faces, or without room for as many ellipses.
-[[nodiscard]] GlimoraStatus GlimoraFaceEllipses(std::span<const FaceRect> faces,
-                                                std::span<FaceEllipse> ellipses);
+GlimoraStatus GlimoraFaceEllipses(std::span<const FaceRect> faces, std::span<FaceEllipse> ellipses);
 
 // Faces as kernels/face_ellipses.cl takes them.
 struct KernelFaces {

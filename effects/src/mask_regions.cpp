@@ -39,11 +39,11 @@ class RegionEditor {
     if (region.area > 0) Fill(region.seed, kBackground);
   }
 
-  [[nodiscard]] GlimoraStatus KeepMarked() {
+  GlimoraStatus KeepMarked() {
     return Finish([](uint8_t value) { return value == kMarked ? kSubject : value; });
   }
 
-  [[nodiscard]] GlimoraStatus KeepOnlyMarked() {
+  GlimoraStatus KeepOnlyMarked() {
     return Finish([](uint8_t value) { return value == kMarked ? kSubject : kBackground; });
   }
 

@@ -12,13 +12,12 @@ namespace luvolens {
 
 // Removes the regions of up to `areaLimit` pixels, except those that lie wholly within `halfSide`
 // of the centre in both x and y.
-[[nodiscard]] GlimoraStatus GlimoraRemoveSmallRegions(Plane<uint8_t> mask, Point centre,
-                                                      int halfSide, int64_t areaLimit,
-                                                      Connectivity connectivity);
+GlimoraStatus GlimoraRemoveSmallRegions(Plane<uint8_t> mask, Point centre, int halfSide,
+                                        int64_t areaLimit, Connectivity connectivity);
 
 // Keeps one region: that of the centre if it has more than `areaLimit` pixels, else the largest.
 // Among equals the centre's wins, then the first in row order.
-[[nodiscard]] GlimoraStatus GlimoraKeepMainRegion(Plane<uint8_t> mask, Point centre,
-                                                  int64_t areaLimit, Connectivity connectivity);
+GlimoraStatus GlimoraKeepMainRegion(Plane<uint8_t> mask, Point centre, int64_t areaLimit,
+                                    Connectivity connectivity);
 
 }  // namespace luvolens

@@ -12,16 +12,15 @@ class GlimoraMaskedEffect : public GlimoraClEffect {
   using GlimoraClEffect::GlimoraClEffect;
 
   // As CheckFrames, and kBadInput without a mask or without a preparation for this size.
-  [[nodiscard]] GlimoraStatus CheckInputs(const ImageDesc* source, const ImageDesc* mask,
-                                          const ImageDesc* destination) const;
+  GlimoraStatus CheckInputs(const ImageDesc* source, const ImageDesc* mask,
+                            const ImageDesc* destination) const;
 
   // Ends a preparation with its result. After a failure the effect counts as unprepared.
-  [[nodiscard]] GlimoraStatus FinishPreparation(GlimoraStatus status);
+  GlimoraStatus FinishPreparation(GlimoraStatus status);
 
   // A run on checked frames that leaves the plain frame when it fails.
   template <typename Launch>
-  [[nodiscard]] GlimoraStatus RunOrCopy(const ImageDesc& source, ImageDesc& destination,
-                                        Launch launch) const {
+  GlimoraStatus RunOrCopy(const ImageDesc& source, ImageDesc& destination, Launch launch) const {
     const GlimoraStatus status = Run(&source, &destination, launch);
     if (status != GlimoraStatus::kSuccess) ImageDesc_CopyFrameRows(source, destination);
     return status;

@@ -68,7 +68,7 @@ class GlimoraMaskedSpinEffect : public GlimoraMaskedEffect {
   using GlimoraMaskedEffect::GlimoraMaskedEffect;
 
   // Derives `currentMask_` from the binarised mask.
-  [[nodiscard]] virtual GlimoraStatus PrepareSubject(const ImageDesc& mask, Size frame) = 0;
+  virtual GlimoraStatus PrepareSubject(const ImageDesc& mask, Size frame) = 0;
 
   GlimoraSpinParam param_;
   MaskLevels levels_;

@@ -11,13 +11,12 @@
 namespace luvolens {
 
 // The minimum of each pixel's 3 x 3 neighbourhood, as far as that lies inside the plane.
-[[nodiscard]] GlimoraStatus Erode3x3Parallel(ThreadPool* pool, int strips,
-                                             ConstPlane<uint8_t> source,
-                                             Plane<uint8_t> destination);
+GlimoraStatus Erode3x3Parallel(ThreadPool* pool, int strips, ConstPlane<uint8_t> source,
+                               Plane<uint8_t> destination);
 
 // The mean over a square of 2 * radius + 1 pixels a side; common/box_filter.h has its steps.
-[[nodiscard]] GlimoraStatus BoxFilterParallel(ThreadPool* pool, ConstPlane<uint8_t> source,
-                                              Plane<uint8_t> destination, int radius);
+GlimoraStatus BoxFilterParallel(ThreadPool* pool, ConstPlane<uint8_t> source,
+                                Plane<uint8_t> destination, int radius);
 inline constexpr auto& BoxRowAdd = BoxFilter_AddRow;
 inline constexpr auto& BoxRowUpdate = BoxFilter_SlideRow;
 

@@ -39,12 +39,12 @@ class GlimoraTrailEffect : public GlimoraCpuEffect {
   GlimoraTrailEffect() = default;
 
   // kSuccess when DrawStep can work on these.
-  [[nodiscard]] GlimoraStatus CheckStep(const StepImages& images) const;
+  GlimoraStatus CheckStep(const StepImages& images) const;
 
   // One step, whose copy is drawn by warp(const TrailSource&). The destination is untouched when
   // the images do not fit.
   template <typename Warp>
-  [[nodiscard]] GlimoraStatus DrawStep(const StepImages& images, Warp warp) {
+  GlimoraStatus DrawStep(const StepImages& images, Warp warp) {
     GlimoraStatus status = CheckStep(images);
     if (status == GlimoraStatus::kSuccess)
       status = GlimoraImageCopy(images.destination, images.temporary);
@@ -53,11 +53,11 @@ class GlimoraTrailEffect : public GlimoraCpuEffect {
     return SoftenBorder(images.destination, images.temporary);
   }
 
-  [[nodiscard]] GlimoraStatus DrawAffineStep(const StepImages& images, const AffineMatrix& matrix);
+  GlimoraStatus DrawAffineStep(const StepImages& images, const AffineMatrix& matrix);
 
  private:
-  [[nodiscard]] GlimoraStatus BuildMaskDistance();
-  [[nodiscard]] GlimoraStatus BuildSubjectImage(const ImageDesc& image);
+  GlimoraStatus BuildMaskDistance();
+  GlimoraStatus BuildSubjectImage(const ImageDesc& image);
   TrailSource SourceOf(const StepImages& images) const;
 
   int32_t option_ = 0;

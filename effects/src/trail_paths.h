@@ -41,7 +41,7 @@ class GlimoraSpiralTrailEffect final : public GlimoraTrailEffect {
 
  private:
   bool IsPureTurn() const;
-  [[nodiscard]] GlimoraStatus BuildSpiralTable(const MaskedFrame& frame);
+  GlimoraStatus BuildSpiralTable(const MaskedFrame& frame);
 
   GlimoraSpiralTrailParam param_;
   Spiral spiral_ = {};

@@ -57,13 +57,13 @@ class GlimoraZoomBlurEffect final : public GlimoraMaskedEffect {
 
  private:
   // The steps of SetMask. The first gives `currentMask_`, the last `softMaskImage_`.
-  [[nodiscard]] GlimoraStatus PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold);
-  [[nodiscard]] GlimoraStatus GrowSubjectAboutFaces();
-  [[nodiscard]] GlimoraStatus PrepareSoftMask();
+  GlimoraStatus PrepareMask(Size frame, const ImageDesc& mask, int32_t threshold);
+  GlimoraStatus GrowSubjectAboutFaces();
+  GlimoraStatus PrepareSoftMask();
 
-  [[nodiscard]] GlimoraStatus RemoveStrayRegions(Plane<uint8_t> mask, Size frame) const;
+  GlimoraStatus RemoveStrayRegions(Plane<uint8_t> mask, Size frame) const;
   void LaunchBlur(ClRun& run, const DeviceFrame& in, const DeviceFrame& out) const;
-  [[nodiscard]] GlimoraStatus SoftenEdge(Plane<uint8_t> luma);
+  GlimoraStatus SoftenEdge(Plane<uint8_t> luma);
 
   GlimoraZoomBlurParam param_;
   OwnedImage distanceImage_;  // From each pixel to the subject, at the frame's size.

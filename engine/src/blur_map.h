@@ -25,21 +25,19 @@ struct BlurMaps {
   OwnedPlane<uint32_t> boxSums;
 };
 
-[[nodiscard]] Status AllocateBlurMaps(Size depthSize, Size halfSize, const BlurSettings& settings,
-                                      BlurMaps& maps);
+Status AllocateBlurMaps(Size depthSize, Size halfSize, const BlurSettings& settings,
+                        BlurMaps& maps);
 
 // The mean over a square of 2 * radius + 1 samples a side, with the running sums of
 // BoxFilterInStripes in `sums`, which grows when the radius needs more. kBadArgument for a negative
 // radius or one above kMaxBoxFilterRadius, or kNoMemory; `destination` is then untouched.
-[[nodiscard]] Status Engine_BoxFilter(ThreadPool* pool, ConstPlane<uint8_t> source,
-                                      Plane<uint8_t> destination, int radius,
-                                      OwnedPlane<uint32_t>& sums);
+Status Engine_BoxFilter(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destination,
+                        int radius, OwnedPlane<uint32_t>& sums);
 
 // Makes this frame's `halfMap`, and remembers it for the next frame. Fails only when the map filter
 // needs more memory than it was given, and then leaves `halfMap` and the remembered map alone.
-[[nodiscard]] Status UpdateBlurMap(ThreadPool* pool, ConstPlane<uint8_t> depth,
-                                   const BlurRange& range, int blurLevel,
-                                   const BlurSettings& settings, BlurMaps& maps);
+Status UpdateBlurMap(ThreadPool* pool, ConstPlane<uint8_t> depth, const BlurRange& range,
+                     int blurLevel, const BlurSettings& settings, BlurMaps& maps);
 
 // Remembers a frame without any blur, so that the blur fades in when it returns.
 void RememberSharpFrame(BlurMaps& maps);

@@ -38,16 +38,15 @@ void CaliContainer_Free(CaliContainer* container);
 using OwnedCaliContainer = Handle<CaliContainer, CaliContainer_Free>;
 
 // kBadArgument when the trailer, the count, or an entry's tag, place or sum is wrong, kNoMemory.
-[[nodiscard]] Status CaliContainer_Parse(CaliContainerBytes block, OwnedCaliContainer& out);
+Status CaliContainer_Parse(CaliContainerBytes block, OwnedCaliContainer& out);
 
 int32_t CaliContainer_GetFlags(const CaliContainer& container);
 int32_t CaliContainer_GetCount(const CaliContainer& container);
 
 // Both give kBadArgument for an index without an entry; copying also when `out` has another length.
-[[nodiscard]] Status CaliContainer_GetEntry(const CaliContainer& container, int index,
-                                            CaliEntry& entry);
-[[nodiscard]] Status CaliContainer_CopyPayload(const CaliContainer& container, int index,
-                                               std::span<std::byte> out);
+Status CaliContainer_GetEntry(const CaliContainer& container, int index, CaliEntry& entry);
+Status CaliContainer_CopyPayload(const CaliContainer& container, int index,
+                                 std::span<std::byte> out);
 
 struct ContainerReading {
   CalibrationPayload payload = {};
@@ -57,6 +56,6 @@ struct ContainerReading {
 
 // Reads the first entry tagged kTagB1 or kTagC1. A block that is no container counts as a bare
 // payload, at offset 0. kBadArgument when that entry is missing or of the wrong length, kNoMemory.
-[[nodiscard]] Status CaliContainer_ReadRecord(CaliContainerBytes block, ContainerReading& reading);
+Status CaliContainer_ReadRecord(CaliContainerBytes block, ContainerReading& reading);
 
 }  // namespace luvolens

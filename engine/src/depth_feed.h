@@ -80,8 +80,8 @@ struct DepthFeed {
 
 // Sets stereo matching up for frames like these. kNoMemory, also for a size that it refuses, or
 // kBadArgument for a calibration that yields no maps; the feed is then not to be used.
-[[nodiscard]] Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras,
-                                   const ImageDesc& main, const ImageDesc& aux, DepthFeed& feed);
+Status OpenDepthFeed(ThreadPool* depthPool, const CameraSettings& cameras, const ImageDesc& main,
+                     const ImageDesc& aux, DepthFeed& feed);
 
 // What a successful run of stereo matching found, as frames are rendered with it. The disparity
 // map is copied into `result` and stretched there; `focus` is the one the run was asked for.

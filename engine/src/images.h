@@ -24,7 +24,7 @@ constexpr bool IsEngineFormat(uint32_t format) {
 
 // Replaces `image` by one without row padding, whose pixels are not set; no planes after kNoMemory.
 // A format that the engine does not handle takes only the format and size, and keeps the planes.
-[[nodiscard]] Status Engine_AllocImage(Size size, uint32_t format, OwnedImage& image);
+Status Engine_AllocImage(Size size, uint32_t format, OwnedImage& image);
 
 // Copies between images of one size and plane layout, or the luma alone when either is FMT_GRAY. A
 // plane that is null or shared is skipped. Where the pitches agree the padding is copied too.

@@ -21,7 +21,7 @@ struct Pyramid {
 };
 
 // Frames are at least 8 x 8, which leaves the quarter level one chroma pair.
-[[nodiscard]] Status AllocatePyramid(Size frameSize, Pyramid& pyramid);
+Status AllocatePyramid(Size frameSize, Pyramid& pyramid);
 
 // Fills `halfLevel` and `quarterLevel` from a frame with two or three planes.
 void Engine_BuildPyramid(ThreadPool* pool, const ImageDesc& main, Pyramid& pyramid);

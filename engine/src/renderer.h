@@ -16,8 +16,8 @@ struct Renderer {
   OwnedImage result;  // For a frame that is yet to be zoomed, or whose output is the main frame.
 };
 
-[[nodiscard]] Status AllocateRenderer(const ImageDesc& main, Size depthSize,
-                                      const BlurSettings& settings, Renderer& renderer);
+Status AllocateRenderer(const ImageDesc& main, Size depthSize, const BlurSettings& settings,
+                        Renderer& renderer);
 
 // What one frame is to look like.
 struct BlurOrder {
@@ -28,8 +28,7 @@ struct BlurOrder {
 
 // `target` has the shape of `main`, and planes of its own. kNoMemory as for UpdateBlurMap, with
 // `target` untouched.
-[[nodiscard]] Status RenderBlur(ThreadPool* pool, const ImageDesc& main, const BlurOrder& order,
-                                const BlurSettings& settings, Renderer& renderer,
-                                ImageDesc& target);
+Status RenderBlur(ThreadPool* pool, const ImageDesc& main, const BlurOrder& order,
+                  const BlurSettings& settings, Renderer& renderer, ImageDesc& target);
 
 }  // namespace luvolens

@@ -43,8 +43,8 @@ struct ResizeTable {
 
 // Prepares `table` for 1 or 2 channels and sizes of at least 1 x 1. It keeps its memory where that
 // suffices. After kNoMemory the table counts as not built.
-[[nodiscard]] Status Engine_BuildResizeTable(Size sourceSize, int channels, Size destinationSize,
-                                             int stripes, ResizeTable& table);
+Status Engine_BuildResizeTable(Size sourceSize, int channels, Size destinationSize, int stripes,
+                               ResizeTable& table);
 
 // The planes are rows of bytes, of the sizes that the table was built for, and do not overlap.
 // Planes of equal size are copied whatever the table; otherwise one that is not built does nothing.

@@ -16,10 +16,10 @@ struct ZoomState {
 
 // Allocates ahead all that any zoom of frames of this shape needs, in place or not. The frame is at
 // least 2 x 2.
-[[nodiscard]] Status ReserveZoom(const ImageDesc& frame, ZoomState& state);
+Status ReserveZoom(const ImageDesc& frame, ZoomState& state);
 
 // Engine_ZoomImage, for a format and a zoom that have been checked.
-[[nodiscard]] Status ZoomFrame(ThreadPool* pool, const ImageDesc& src, ImageDesc& dst, float zoom,
-                               ZoomState& state);
+Status ZoomFrame(ThreadPool* pool, const ImageDesc& src, ImageDesc& dst, float zoom,
+                 ZoomState& state);
 
 }  // namespace luvolens

@@ -24,21 +24,18 @@ struct RectifiedView {
 void ROVINTE_BuildRectifyMapPinhole(const Intrinsics& camera, const RectifiedView& view,
                                     const RectifyMap& map);
 
-[[nodiscard]] RectifyStatus ROVINTE_BuildUndistortRectifyMap(const Intrinsics& camera,
-                                                             const RadialTerms& radial,
-                                                             const RectifiedView& view,
-                                                             const RectifyMap& map);
+RectifyStatus ROVINTE_BuildUndistortRectifyMap(const Intrinsics& camera, const RadialTerms& radial,
+                                               const RectifiedView& view, const RectifyMap& map);
 
 // `table` is a RadialLut, and not empty. Radii beyond it take its last entry.
-[[nodiscard]] RectifyStatus ROVINTE_BuildUndistortRectifyMapLut(const Intrinsics& camera,
-                                                                std::span<const float> table,
-                                                                const Matrix3f& inverse,
-                                                                const RectifyMap& map);
+RectifyStatus ROVINTE_BuildUndistortRectifyMapLut(const Intrinsics& camera,
+                                                  std::span<const float> table,
+                                                  const Matrix3f& inverse, const RectifyMap& map);
 
 // Evaluates the curve for every pixel.
-[[nodiscard]] RectifyStatus ROVINTE_BuildUndistortRectifyMapCurve(const Intrinsics& camera,
-                                                                  const DistortionCurve& curve,
-                                                                  const RectifiedView& view,
-                                                                  const RectifyMap& map);
+RectifyStatus ROVINTE_BuildUndistortRectifyMapCurve(const Intrinsics& camera,
+                                                    const DistortionCurve& curve,
+                                                    const RectifiedView& view,
+                                                    const RectifyMap& map);
 
 }  // namespace luvolens

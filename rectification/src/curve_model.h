@@ -42,12 +42,11 @@ inline constexpr int kRadialLutShift = 10;
 std::optional<int32_t> ROVINTE_RadialLutExtent(const Matrix3f& inverse, Size mapSize,
                                                const Intrinsics& camera);
 
-[[nodiscard]] RectifyStatus ROVINTE_FillRadialLut(const DistortionCurve& curve,
-                                                  const Intrinsics& camera,
-                                                  std::span<float> entries);
+RectifyStatus ROVINTE_FillRadialLut(const DistortionCurve& curve, const Intrinsics& camera,
+                                    std::span<float> entries);
 
 // Makes the table for an extent. Spare entries of 0 follow those that the extent needs.
-[[nodiscard]] RectifyStatus BuildRadialLut(const DistortionCurve& curve, const Intrinsics& camera,
-                                           int32_t extent, RadialLut& table);
+RectifyStatus BuildRadialLut(const DistortionCurve& curve, const Intrinsics& camera, int32_t extent,
+                             RadialLut& table);
 
 }  // namespace luvolens

@@ -10,7 +10,7 @@ namespace luvolens {
 
 // Deals the rows out to a pool that lives for this call only. Without a pool, nothing runs.
 template <std::invocable<RowRange> Kernel>
-[[nodiscard]] RectifyStatus LaunchRows(int rows, const Kernel& kernel) {
+RectifyStatus LaunchRows(int rows, const Kernel& kernel) {
   constexpr int kTasks = 4;
   OwnedPool pool = ThreadPool_Create(kDefaultMemoryHandle, kTasks);
   if (!pool) return RectifyStatus::kNoResources;

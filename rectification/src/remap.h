@@ -29,19 +29,18 @@ constexpr int BytesPerPixel(uint32_t format) {
 bool CanRemap(const ImageDesc& src, Size mapSize, const ImageDesc& dst);
 
 // Writes as many rows as the map has. kBadInput unless CanRemap, else a launcher's results.
-[[nodiscard]] RectifyStatus ROVINTE_RemapImage(const ImageDesc& src, const RectifyMap& map,
-                                               ImageDesc& dst, RemapMode mode);
+RectifyStatus ROVINTE_RemapImage(const ImageDesc& src, const RectifyMap& map, ImageDesc& dst,
+                                 RemapMode mode);
 
 // The mean, for all of `dst`, on the calling thread. An FMT_NV21 source gives three bytes per
 // pixel, its luma and its chroma pair, and leaves those out of range as they are. kBadInput when
 // `dst` has no room for its pixels or the map does not cover it.
-[[nodiscard]] RectifyStatus ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map,
-                                                    ImageDesc& dst);
+RectifyStatus ROVINTE_RemapMeanSingle(const ImageDesc& src, const RectifyMap& map, ImageDesc& dst);
 
 // The opposite direction: adds each pixel to the 2 x 2 block at its position in the map, or to the
 // nearest one, and writes the means. Pixels that nothing reaches become 0. The map has the size of
 // `in`. kBadInput when that is below 2 x 2 or larger than `out` or the map, kNoResources.
-[[nodiscard]] RectifyStatus ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
-                                                   const RectifyMap& map);
+RectifyStatus ROVINTE_SplatRemapGray(ConstPlane<uint8_t> in, Plane<uint8_t> out,
+                                     const RectifyMap& map);
 
 }  // namespace luvolens

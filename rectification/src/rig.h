@@ -37,6 +37,6 @@ RectifiedCameraInfo ScaleToOutput(Rig& rig, Size outputSize);
 // Whether the camera's values give a finite map of this size.
 bool YieldsMap(const RigCamera& camera, Size mapSize);
 
-[[nodiscard]] RectifyStatus BuildCameraMap(const RigCamera& camera, const RectifyMap& map);
+RectifyStatus BuildCameraMap(const RigCamera& camera, const RectifyMap& map);
 
 }  // namespace luvolens
