@@ -113,6 +113,18 @@ SpreadRow<kPerValue, T> Spread(T* row) {
   return {row};
 }
 
+// A row that is only read, and of which each group also reads the kBefore values before its own
+// and the kAfter values after them, as a filter's window does. The row holds those too.
+template <int kBefore, int kAfter, typename T>
+struct ReachingRow {
+  const T* row;
+};
+
+template <int kBefore, int kAfter, typename T>
+ReachingRow<kBefore, kAfter, T> Reaching(const T* row) {
+  return {row};
+}
+
 namespace simd_detail {
 
 template <typename Row>
@@ -121,6 +133,8 @@ struct GroupRow;
 template <typename T>
 struct GroupRow<T*> {
   static constexpr int kPerValue = 1;
+  static constexpr int kBefore = 0;
+  static constexpr int kAfter = 0;
   using Element = T;
   static T* Start(T* row) { return row; }
 };
@@ -128,8 +142,19 @@ struct GroupRow<T*> {
 template <int kPer, typename T>
 struct GroupRow<SpreadRow<kPer, T>> {
   static constexpr int kPerValue = kPer;
+  static constexpr int kBefore = 0;
+  static constexpr int kAfter = 0;
   using Element = T;
   static T* Start(SpreadRow<kPer, T> row) { return row.row; }
+};
+
+template <int kValuesBefore, int kValuesAfter, typename T>
+struct GroupRow<ReachingRow<kValuesBefore, kValuesAfter, T>> {
+  static constexpr int kPerValue = 1;
+  static constexpr int kBefore = kValuesBefore;
+  static constexpr int kAfter = kValuesAfter;
+  using Element = const T;
+  static const T* Start(ReachingRow<kValuesBefore, kValuesAfter, T> row) { return row.row; }
 };
 
 template <typename Row>
@@ -141,25 +166,37 @@ auto* ElementsAt(Row row, int x) {
   return GroupRow<Row>::Start(row) + GroupRow<Row>::kPerValue * x;
 }
 
-// The values of a group that the row ends within, on the stack, with zeros after the row's end.
+// The values of a group that the row ends within, on the stack, with zeros after the row's end and
+// its reach.
 template <typename Row, int kGroup>
 struct StackGroup {
   static constexpr int kPerValue = GroupRow<Row>::kPerValue;
-  alignas(16) std::remove_const_t<ElementOf<Row>> values[kPerValue * kGroup] = {};
+  static constexpr int kBefore = GroupRow<Row>::kBefore;
+  static constexpr int kAfter = GroupRow<Row>::kAfter;
+  alignas(16) std::remove_const_t<ElementOf<Row>> values[kBefore + kPerValue * kGroup + kAfter] = {};
+
+  auto* Group() { return values + kBefore; }
 };
+
+// Runs the groups that lie wholly inside the rows, and gives where the next one begins.
+template <int kGroup, typename Group, typename... Rows>
+HWY_INLINE int ForEachWholeGroup(int count, const Group& group, Rows... rows) {
+  int x = 0;
+  for (; x <= count - kGroup; x += kGroup) group(ElementsAt(rows, x)...);
+  return x;
+}
 
 }  // namespace simd_detail
 
 // Calls group(rows + x...) for x = 0, kGroup, 2 kGroup, ... below count, where each call reads
-// and writes the kGroup values from x on. A last group that the rows end within is given copies on
-// the stack instead, and only the values before the rows' end are copied back to the rows that are
-// not const. Each row holds count values. So a kernel states its rule once, for whole vectors, and
-// never touches memory beyond its rows. The copied values beyond the end are zero, and what a group
-// writes there is dropped.
+// and writes the kGroup values from x on, and the reach of a ReachingRow. A last group that the rows
+// end within is given copies on the stack instead, and only the values before the rows' end are
+// copied back to the rows that are not const. Each row holds count values. So a kernel states its
+// rule once, for whole vectors, and never touches memory beyond its rows. The copied values beyond
+// the end are zero, and what a group writes there is dropped.
 template <int kGroup, typename Group, typename... Rows>
 HWY_INLINE void ForEachGroup(int count, const Group& group, Rows... rows) {
-  int x = 0;
-  for (; x <= count - kGroup; x += kGroup) group(simd_detail::ElementsAt(rows, x)...);
+  const int x = simd_detail::ForEachWholeGroup<kGroup>(count, group, rows...);
   if (x >= count) return;
 
   const int rest = count - x;
@@ -168,14 +205,25 @@ HWY_INLINE void ForEachGroup(int count, const Group& group, Rows... rows) {
     std::apply([&](auto&... copy) { (step(rows, copy), ...); }, copies);
   };
   each([&](auto row, auto& copy) {
-    std::copy_n(simd_detail::ElementsAt(row, x), copy.kPerValue * rest, copy.values);
+    std::copy_n(simd_detail::ElementsAt(row, x) - copy.kBefore,
+                copy.kBefore + copy.kPerValue * rest + copy.kAfter, copy.values);
   });
-  std::apply([&](auto&... copy) { group(copy.values...); }, copies);
+  std::apply([&](auto&... copy) { group(copy.Group()...); }, copies);
   each([&](auto row, auto& copy) {
     if constexpr (!std::is_const_v<simd_detail::ElementOf<decltype(row)>>) {
-      std::copy_n(copy.values, copy.kPerValue * rest, simd_detail::ElementsAt(row, x));
+      std::copy_n(copy.Group(), copy.kPerValue * rest, simd_detail::ElementsAt(row, x));
     }
   });
+}
+
+// ForEachGroup for a group whose results depend on no value that a group writes, as when it reads
+// one row and writes another. Where the rows hold a whole group, the last one is moved back to end
+// where they end, without copies, and writes some values a second time, as they already were.
+template <int kGroup, typename Group, typename... Rows>
+HWY_INLINE void ForEachGroupOverlapping(int count, const Group& group, Rows... rows) {
+  if (count < kGroup) return ForEachGroup<kGroup>(count, group, rows...);
+  const int x = simd_detail::ForEachWholeGroup<kGroup>(count, group, rows...);
+  if (x < count) group(simd_detail::ElementsAt(rows, count - kGroup)...);
 }
 
 }  // namespace luvolens

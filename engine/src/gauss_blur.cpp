@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <numeric>
-#include <type_traits>
 #include <utility>
 
 #include "common/arithmetic.h"
@@ -72,21 +71,6 @@ class Taps {
   std::array<U16x8, kRadius + 1> vectors_;
 };
 
-// Calls ForEachGroup<8>(count, group, output, rowAt(-kRadius), ..., rowAt(kRadius)).
-template <int kRadius, typename Group, typename Output, typename RowAt>
-HWY_INLINE void ForEachWindowGroup(int count, const Group& group, Output output, RowAt rowAt) {
-  [&]<int... kRow>(std::integer_sequence<int, kRow...>) {
-    ForEachGroup<8>(count, group, output, rowAt(kRow - kRadius)...);
-  }(std::make_integer_sequence<int, 2 * kRadius + 1>());
-}
-
-// The window's rows as an array, from the one kRadius before the middle.
-template <typename... Rows>
-HWY_INLINE auto WindowOf(Rows... rows) {
-  using Element = std::remove_pointer_t<std::common_type_t<Rows...>>;
-  return std::array<const std::remove_const_t<Element>*, sizeof...(Rows)>{rows...};
-}
-
 // Writes `count` values at 256 times the sample scale.
 template <typename Filter>
 void FilterAcross(const uint8_t* row, const Taps<Filter::kRadius>& taps, uint16_t* values,
@@ -111,14 +95,13 @@ void FilterAcross(const uint8_t* row, const Taps<Filter::kRadius>& taps, uint16_
   };
 
   filterNearEnd(0, std::min(kMargin, count));
-  ForEachWindowGroup<kRadius>(
+  ForEachGroupOverlapping<8>(
       count - 2 * kMargin,
-      [&](uint16_t* sums, auto... samples) {
-        const auto window = WindowOf(samples...);
-        hn::StoreU(taps.Sums([&](int i) { return LoadWidened(window[kRadius + i]); }), kU16x8,
-                   sums);
+      [&](uint16_t* sums, const uint8_t* samples) {
+        const auto samplesAt = [=](int i) { return LoadWidened(samples + i * Filter::kChannels); };
+        hn::StoreU(taps.Sums(samplesAt), kU16x8, sums);
       },
-      values + kMargin, [=](int i) { return row + kMargin + i * Filter::kChannels; });
+      values + kMargin, Reaching<kMargin, kMargin>(row + kMargin));
   filterNearEnd(std::max(count - kMargin, kMargin), count);
 }
 
@@ -127,18 +110,18 @@ template <int kRadius>
 void FilterDown(const uint16_t* const* rows, const Taps<kRadius>& taps, uint8_t* out, int count) {
   // To stay in 16 bits, the values' high and low bytes are summed apart. The bits that the low sum
   // then drops are too small to reach the final rounding.
-  ForEachWindowGroup<kRadius>(
-      count,
-      [&](uint8_t* results, auto... rowValues) {
-        const auto window = WindowOf(rowValues...);
-        const auto bytesAt = [&](int i) {
-          return hn::BitCast(kU8x16, hn::LoadU(kU16x8, window[kRadius + i]));
-        };
-        const U16x8 high = taps.Sums([=](int i) { return OddBytes(bytesAt(i)); });
-        const U16x8 low = taps.Sums([=](int i) { return EvenBytes(bytesAt(i)); });
-        StoreNarrowed(RoundingShiftRight<kTapBits>(hn::Add(high, hn::ShiftRight<8>(low))), results);
-      },
-      out, [=](int i) { return rows[i]; });
+  const auto filterGroup = [&](uint8_t* results, auto... windowRows) {
+    const std::array<const uint16_t*, 2 * kRadius + 1> window = {windowRows...};
+    const auto bytesAt = [&](int i) {
+      return hn::BitCast(kU8x16, hn::LoadU(kU16x8, window[kRadius + i]));
+    };
+    const U16x8 high = taps.Sums([=](int i) { return OddBytes(bytesAt(i)); });
+    const U16x8 low = taps.Sums([=](int i) { return EvenBytes(bytesAt(i)); });
+    StoreNarrowed(RoundingShiftRight<kTapBits>(hn::Add(high, hn::ShiftRight<8>(low))), results);
+  };
+  [&]<int... kRow>(std::integer_sequence<int, kRow...>) {
+    ForEachGroupOverlapping<8>(count, filterGroup, out, rows[kRow - kRadius]...);
+  }(std::make_integer_sequence<int, 2 * kRadius + 1>());
 }
 
 // Each source row is filtered across once, into the buffer row that has just left the window.

@@ -85,18 +85,17 @@ void Halve(ThreadPool* pool, ConstPlane<uint8_t> source, Plane<uint8_t> destinat
 void DoubleLumaRows(const uint8_t* upper, const uint8_t* lower, uint8_t* top, uint8_t* bottom,
                     int count) {
   // Each sample x of a source row gives the two samples between it and sample x + 1.
-  const auto doubleGroup = [](const uint8_t* upperLeft, const uint8_t* upperRight,
-                              const uint8_t* lowerLeft, const uint8_t* lowerRight, uint8_t* topPairs,
-                              uint8_t* bottomPairs) {
+  const auto doubleGroup = [](const uint8_t* upperPixels, const uint8_t* lowerPixels,
+                              uint8_t* topPairs, uint8_t* bottomPairs) {
     const auto store = [](U16x8 left, U16x8 right, uint8_t* out) {
       const U16x8 both =
           hn::Or(hn::ShiftRight<4>(left), hn::ShiftLeft<8>(hn::ShiftRight<4>(right)));
       hn::StoreU(hn::BitCast(kU8x16, both), kU8x16, out);
     };
-    const U16x8 a = LoadWidened(upperLeft);
-    const U16x8 b = LoadWidened(upperRight);
-    const U16x8 c = LoadWidened(lowerLeft);
-    const U16x8 d = LoadWidened(lowerRight);
+    const U16x8 a = LoadWidened(upperPixels);
+    const U16x8 b = LoadWidened(upperPixels + 1);
+    const U16x8 c = LoadWidened(lowerPixels);
+    const U16x8 d = LoadWidened(lowerPixels + 1);
     const U16x8 ad = hn::Add(a, d);
     const U16x8 bc = hn::Add(b, c);
     const U16x8 all = hn::Add(hn::Add(ad, bc), hn::Set(kU16x8, 8));  // With the rounding half.
@@ -107,32 +106,37 @@ void DoubleLumaRows(const uint8_t* upper, const uint8_t* lower, uint8_t* top, ui
           bottomPairs);
   };
   if (count < 1) return;
-  ForEachGroup<8>(count - 1, doubleGroup, upper, upper + 1, lower, lower + 1, Spread<2>(top + 1),
-                  Spread<2>(bottom + 1));
+  ForEachGroupOverlapping<8>(count - 1, doubleGroup, Reaching<0, 1>(upper),
+                             Reaching<0, 1>(lower), Spread<2>(top + 1), Spread<2>(bottom + 1));
 
   // The outermost samples have one source column, which stands in for its missing neighbour.
   const auto fillEdge = [&](int x, int column) {
-    std::array<std::array<uint8_t, 2>, 2> pairs = {};
-    ForEachGroup<8>(1, doubleGroup, upper + x, upper + x, lower + x, lower + x,
-                    Spread<2>(pairs[0].data()), Spread<2>(pairs[1].data()));
-    top[column] = pairs[0][0];
-    bottom[column] = pairs[1][0];
+    std::array<uint8_t, 9> above, below;
+    above.fill(upper[x]);
+    below.fill(lower[x]);
+    std::array<uint8_t, 16> topPairs, bottomPairs;
+    doubleGroup(above.data(), below.data(), topPairs.data(), bottomPairs.data());
+    top[column] = topPairs[0];
+    bottom[column] = bottomPairs[0];
   };
   fillEdge(0, 0);
   fillEdge(count - 1, 2 * count - 1);
 }
 
-// Two ways to read a source row: all its bytes, or one component of its pairs. Row(row, x) is what
-// a group loop takes for the values from x on, and Load gives sixteen of them from there.
+// Two ways to read a source row: all its bytes, or one component of its pairs. A value takes
+// kPerValue bytes of the row. Row(row, x) is what a group loop takes for the values from x on, and
+// Load gives sixteen of them from there.
 struct AllBytes {
+  static constexpr int kPerValue = 1;
   const uint8_t* Row(const uint8_t* row, int x) const { return row + x; }
   U8x16 Load(const uint8_t* values) const { return hn::LoadU(kU8x16, values); }
 };
 
 template <int kComponent>
 struct OneComponent {
-  SpreadRow<kPairChannels, const uint8_t> Row(const uint8_t* row, int x) const {
-    return Spread<kPairChannels>(row + kPairChannels * x);
+  static constexpr int kPerValue = kPairChannels;
+  SpreadRow<kPerValue, const uint8_t> Row(const uint8_t* row, int x) const {
+    return Spread<kPerValue>(row + kPerValue * x);
   }
   U8x16 Load(const uint8_t* pairs) const {
     const auto [first, second] = LoadPixels<1>(pairs);
@@ -145,7 +149,8 @@ template <int kChannels, typename Reader>
 void DoubleRowsByMidpoints(Reader reader, const uint8_t* upper, const uint8_t* lower, uint8_t* top,
                            uint8_t* bottom, int count) {
   // Each sample gives itself and the midpoint to its neighbour, kChannels on.
-  const auto doubleGroup = [reader](auto upperHere, auto upperNext, auto lowerHere, auto lowerNext,
+  const auto doubleGroup = [reader](const uint8_t* upperHere, const uint8_t* upperNext,
+                                    const uint8_t* lowerHere, const uint8_t* lowerNext,
                                     uint8_t* topPixels, uint8_t* bottomPixels) {
     const U8x16 a = reader.Load(upperHere);
     const U8x16 b = reader.Load(upperNext);
@@ -154,15 +159,22 @@ void DoubleRowsByMidpoints(Reader reader, const uint8_t* upper, const uint8_t* l
     StorePixels<kChannels>(a, hn::AverageRound(a, b), topPixels);
     StorePixels<kChannels>(hn::AverageRound(a, c), MeanOfFour(a, b, c, d), bottomPixels);
   };
-  const auto doubleFrom = [&](int x, int next, int values) {
-    ForEachGroup<16>(values, doubleGroup, reader.Row(upper, x), reader.Row(upper, next),
-                     reader.Row(lower, x), reader.Row(lower, next), Spread<2>(top + 2 * x),
-                     Spread<2>(bottom + 2 * x));
-  };
   if (count < kChannels) return;
-  doubleFrom(0, kChannels, count - kChannels);
+  const int last = count - kChannels;
+  ForEachGroupOverlapping<16>(last, doubleGroup, reader.Row(upper, 0), reader.Row(upper, kChannels),
+                              reader.Row(lower, 0), reader.Row(lower, kChannels), Spread<2>(top),
+                              Spread<2>(bottom));
+
   // The last pixel stands in for its missing neighbour.
-  doubleFrom(count - kChannels, count - kChannels, kChannels);
+  constexpr int kPixelBytes = kChannels * Reader::kPerValue;
+  std::array<uint8_t, 16 * Reader::kPerValue> above = {}, below = {};
+  std::copy_n(upper + Reader::kPerValue * last, kPixelBytes, above.data());
+  std::copy_n(lower + Reader::kPerValue * last, kPixelBytes, below.data());
+  std::array<uint8_t, 32> topPixels, bottomPixels;
+  doubleGroup(above.data(), above.data(), below.data(), below.data(), topPixels.data(),
+              bottomPixels.data());
+  std::copy_n(topPixels.data(), 2 * kChannels, top + 2 * last);
+  std::copy_n(bottomPixels.data(), 2 * kChannels, bottom + 2 * last);
 }
 
 template <int kChannels, typename Reader>
@@ -195,7 +207,7 @@ void Engine_InterleaveChromaHalf(ConstPlane<uint8_t> first, ConstPlane<uint8_t> 
   const int count = RoundDownToMultiple(destinationPairs.width(), kPairChannels);
   for (int y = 0; y < destinationPairs.height(); ++y) {
     // Each pair takes the first byte of the pair at its place in either row.
-    ForEachGroup<8>(
+    ForEachGroupOverlapping<8>(
         count / kPairChannels,
         [](const uint8_t* firstPairs, const uint8_t* secondPairs, uint8_t* pairs) {
           const U16x8 both = hn::Or(EvenBytes(hn::LoadU(kU8x16, firstPairs)),

@@ -40,5 +40,53 @@ TEST(Simd, GroupLoopsStayInsideTheirRowsAndKeepEveryValue) {
   }
 }
 
+// A window of three: each group reads one value before its own and one after, and the last group's
+// copy must bring both.
+TEST(Simd, ReachingRowsGiveEachGroupItsWindow) {
+  for (int count = 0; count <= 40; ++count) {
+    std::vector<uint8_t> samples(count + 2);
+    for (int x = 0; x < count + 2; ++x) samples[x] = static_cast<uint8_t>(7 * x + 1);
+    std::vector<uint8_t> sums(count);
+
+    ForEachGroup<16>(
+        count,
+        [](uint8_t* sum, const uint8_t* middle) {
+          const U8x16 window = hn::Add(hn::LoadU(kU8x16, middle - 1), hn::LoadU(kU8x16, middle + 1));
+          hn::StoreU(hn::Add(window, hn::LoadU(kU8x16, middle)), kU8x16, sum);
+        },
+        sums.data(), Reaching<1, 1>(samples.data() + 1));
+
+    for (int x = 0; x < count; ++x) {
+      EXPECT_EQ(sums[x], static_cast<uint8_t>(samples[x] + samples[x + 1] + samples[x + 2]))
+          << count << ", " << x;
+    }
+  }
+}
+
+// A last group that overlaps the one before it writes the same bytes again, and reaches nothing
+// beyond the rows.
+TEST(Simd, OverlappingGroupsEndAtTheRowsEnd) {
+  for (int count = 0; count <= 40; ++count) {
+    std::vector<uint8_t> values(count);
+    for (int x = 0; x < count; ++x) values[x] = static_cast<uint8_t>(5 * x + 3);
+    std::vector<uint8_t> doubled(count);
+
+    int groups = 0;
+    ForEachGroupOverlapping<16>(
+        count,
+        [&](const uint8_t* value, uint8_t* twice) {
+          const U8x16 v = hn::LoadU(kU8x16, value);
+          hn::StoreU(hn::Add(v, v), kU8x16, twice);
+          ++groups;
+        },
+        values.data(), doubled.data());
+
+    EXPECT_EQ(groups, (count + 15) / 16) << count;
+    for (int x = 0; x < count; ++x) {
+      EXPECT_EQ(doubled[x], static_cast<uint8_t>(2 * values[x])) << count << ", " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace luvolens::test
