@@ -53,11 +53,18 @@ class Taps {
  public:
   explicit Taps(const std::array<uint8_t, 2 * kRadius + 1>& kernel) {
     for (int distance = 0; distance <= kRadius; ++distance) {
+      scalars_[distance] = kernel[kRadius + distance];
       vectors_[distance] = hn::Set(kU16x8, kernel[kRadius + distance]);
     }
   }
 
-  // The weighted sums of valuesAt(-kRadius) to valuesAt(kRadius), eight at a time.
+  // The weighted sum of valueAt(-kRadius) to valueAt(kRadius), for one value and for eight.
+  template <typename ValueAt>
+  HWY_INLINE int Sum(ValueAt valueAt) const {
+    int sum = scalars_[0] * valueAt(0);
+    for (int i = 1; i <= kRadius; ++i) sum += scalars_[i] * (valueAt(-i) + valueAt(i));
+    return sum;
+  }
   template <typename ValuesAt>
   HWY_INLINE U16x8 Sums(ValuesAt valuesAt) const {
     U16x8 sums = hn::Mul(vectors_[0], valuesAt(0));
@@ -68,6 +75,7 @@ class Taps {
   }
 
  private:
+  std::array<int, kRadius + 1> scalars_;
   std::array<U16x8, kRadius + 1> vectors_;
 };
 
@@ -77,21 +85,11 @@ void FilterAcross(const uint8_t* row, const Taps<Filter::kRadius>& taps, uint16_
                   int count) {
   constexpr int kRadius = Filter::kRadius;
   constexpr int kMargin = kRadius * Filter::kChannels;
-  static_assert(kMargin <= 8, "A margin is filtered as one group.");
-  // Near the ends, SampleBeside picks each value's samples.
+  // Near the ends, SampleBeside picks each value's samples, one value at a time.
   const auto filterNearEnd = [&](int begin, int end) {
-    const int lanes = end - begin;
-    if (lanes <= 0) return;
-    std::array<std::array<uint16_t, 8>, 2 * kRadius + 1> samples = {};
-    for (int i = -kRadius; i <= kRadius; ++i) {
-      for (int lane = 0; lane < lanes; ++lane) {
-        samples[kRadius + i][lane] = row[Filter::SampleBeside(begin + lane, i, count)];
-      }
+    for (int x = begin; x < end; ++x) {
+      values[x] = taps.Sum([=](int i) { return row[Filter::SampleBeside(x, i, count)]; });
     }
-    std::array<uint16_t, 8> sums;
-    hn::StoreU(taps.Sums([&](int i) { return hn::LoadU(kU16x8, samples[kRadius + i].data()); }),
-               kU16x8, sums.data());
-    std::copy_n(sums.data(), lanes, values + begin);
   };
 
   filterNearEnd(0, std::min(kMargin, count));
