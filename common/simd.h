@@ -173,7 +173,8 @@ struct StackGroup {
   static constexpr int kPerValue = GroupRow<Row>::kPerValue;
   static constexpr int kBefore = GroupRow<Row>::kBefore;
   static constexpr int kAfter = GroupRow<Row>::kAfter;
-  alignas(16) std::remove_const_t<ElementOf<Row>> values[kBefore + kPerValue * kGroup + kAfter] = {};
+  static constexpr int kSize = kBefore + kPerValue * kGroup + kAfter;
+  alignas(16) std::remove_const_t<ElementOf<Row>> values[kSize] = {};
 
   auto* Group() { return values + kBefore; }
 };
@@ -189,11 +190,11 @@ HWY_INLINE int ForEachWholeGroup(int count, const Group& group, Rows... rows) {
 }  // namespace simd_detail
 
 // Calls group(rows + x...) for x = 0, kGroup, 2 kGroup, ... below count, where each call reads
-// and writes the kGroup values from x on, and the reach of a ReachingRow. A last group that the rows
-// end within is given copies on the stack instead, and only the values before the rows' end are
-// copied back to the rows that are not const. Each row holds count values. So a kernel states its
-// rule once, for whole vectors, and never touches memory beyond its rows. The copied values beyond
-// the end are zero, and what a group writes there is dropped.
+// and writes the kGroup values from x on, and the reach of a ReachingRow. A last group that the
+// rows end within is given copies on the stack instead, and only the values before the rows' end
+// are copied back to the rows that are not const. Each row holds count values. So a kernel states
+// its rule once, for whole vectors, and never touches memory beyond its rows. The copied values
+// beyond the end are zero, and what a group writes there is dropped.
 template <int kGroup, typename Group, typename... Rows>
 HWY_INLINE void ForEachGroup(int count, const Group& group, Rows... rows) {
   const int x = simd_detail::ForEachWholeGroup<kGroup>(count, group, rows...);

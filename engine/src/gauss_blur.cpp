@@ -103,6 +103,14 @@ void FilterAcross(const uint8_t* row, const Taps<Filter::kRadius>& taps, uint16_
   filterNearEnd(std::max(count - kMargin, kMargin), count);
 }
 
+// Runs a group loop over `out` and the window's rows, of which `rows` points at the middle one.
+template <int kRadius, typename Group, int... kRow>
+HWY_INLINE void ForEachGroupOfWindow(int count, const Group& group, uint8_t* out,
+                                     const uint16_t* const* rows,
+                                     std::integer_sequence<int, kRow...> /*rowIndices*/) {
+  ForEachGroupOverlapping<8>(count, group, out, rows[kRow - kRadius]...);
+}
+
 // `rows` points at the middle one of the window's rows.
 template <int kRadius>
 void FilterDown(const uint16_t* const* rows, const Taps<kRadius>& taps, uint8_t* out, int count) {
@@ -117,9 +125,8 @@ void FilterDown(const uint16_t* const* rows, const Taps<kRadius>& taps, uint8_t*
     const U16x8 low = taps.Sums([=](int i) { return EvenBytes(bytesAt(i)); });
     StoreNarrowed(RoundingShiftRight<kTapBits>(hn::Add(high, hn::ShiftRight<8>(low))), results);
   };
-  [&]<int... kRow>(std::integer_sequence<int, kRow...>) {
-    ForEachGroupOverlapping<8>(count, filterGroup, out, rows[kRow - kRadius]...);
-  }(std::make_integer_sequence<int, 2 * kRadius + 1>());
+  ForEachGroupOfWindow<kRadius>(count, filterGroup, out, rows,
+                                std::make_integer_sequence<int, 2 * kRadius + 1>());
 }
 
 // Each source row is filtered across once, into the buffer row that has just left the window.

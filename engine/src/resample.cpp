@@ -106,8 +106,8 @@ void DoubleLumaRows(const uint8_t* upper, const uint8_t* lower, uint8_t* top, ui
           bottomPairs);
   };
   if (count < 1) return;
-  ForEachGroupOverlapping<8>(count - 1, doubleGroup, Reaching<0, 1>(upper),
-                             Reaching<0, 1>(lower), Spread<2>(top + 1), Spread<2>(bottom + 1));
+  ForEachGroupOverlapping<8>(count - 1, doubleGroup, Reaching<0, 1>(upper), Reaching<0, 1>(lower),
+                             Spread<2>(top + 1), Spread<2>(bottom + 1));
 
   // The outermost samples have one source column, which stands in for its missing neighbour.
   const auto fillEdge = [&](int x, int column) {
@@ -167,7 +167,8 @@ void DoubleRowsByMidpoints(Reader reader, const uint8_t* upper, const uint8_t* l
 
   // The last pixel stands in for its missing neighbour.
   constexpr int kPixelBytes = kChannels * Reader::kPerValue;
-  std::array<uint8_t, 16 * Reader::kPerValue> above = {}, below = {};
+  constexpr int kGroupBytes = 16 * Reader::kPerValue;
+  std::array<uint8_t, kGroupBytes> above = {}, below = {};
   std::copy_n(upper + Reader::kPerValue * last, kPixelBytes, above.data());
   std::copy_n(lower + Reader::kPerValue * last, kPixelBytes, below.data());
   std::array<uint8_t, 32> topPixels, bottomPixels;

@@ -51,7 +51,8 @@ TEST(Simd, ReachingRowsGiveEachGroupItsWindow) {
     ForEachGroup<16>(
         count,
         [](uint8_t* sum, const uint8_t* middle) {
-          const U8x16 window = hn::Add(hn::LoadU(kU8x16, middle - 1), hn::LoadU(kU8x16, middle + 1));
+          const U8x16 window =
+              hn::Add(hn::LoadU(kU8x16, middle - 1), hn::LoadU(kU8x16, middle + 1));
           hn::StoreU(hn::Add(window, hn::LoadU(kU8x16, middle)), kU8x16, sum);
         },
         sums.data(), Reaching<1, 1>(samples.data() + 1));

@@ -61,8 +61,8 @@ std::optional<std::span<KelvaneMatch>> KeepInliers(std::span<KelvaneMatch> match
 
   // RANSAC without memory of its own marks nothing, and so leaves no inliers.
   const Matrix3 model = {};
-  DropResult(FMatrix_RANSAC_3_Point(left.span(), right.span(), mask.span(), &model,
-                                    kInlierDistance, kPassRatio),
+  DropResult(FMatrix_RANSAC_3_Point(left.span(), right.span(), mask.span(), &model, kInlierDistance,
+                                    kPassRatio),
              Unread::kFailureServesToo);
   size_t kept = 0;
   for (int i = 0; i < count; ++i) {

@@ -46,7 +46,8 @@ TEST(Ransac, LeavesTheMaskAloneWithoutASampleOrMemory) {
 
 TEST(RansacDeathTest, AssertsItsPreconditions) {
   const auto none = [](int) { return 0; };
-  EXPECT_DEATH(Inliers(20, none, true, 1.0), "ransacFundam:486: FMatrix_RANSAC_3_Point: .*m0 && m1");
+  EXPECT_DEATH(Inliers(20, none, true, 1.0),
+               "ransacFundam:486: FMatrix_RANSAC_3_Point: .*m0 && m1");
 }
 
 }  // namespace
