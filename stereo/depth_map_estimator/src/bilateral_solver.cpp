@@ -47,14 +47,14 @@ bool Splat(const BilateralGrid& grid, ConstPlane<uint8_t> map, ConstPlane<float>
 // out.
 bool TurnIntoSmoothness(SparseMatrix& blur, std::span<const float> pixelCounts) {
   const int size = blur.size();
-  auto scales = Buffer<float>::Allocate(size);
-  auto blurred = Buffer<float>::Allocate(size);
-  if (!scales || !blurred) return false;
+  ProductPlan blurring = ProductPlan::Of(blur, ProductPlan::Side::kMatrix);
+  if (!blurring) return false;
 
-  std::ranges::fill(scales.span(), 1.0f);
+  const std::span<float> scales = blurring.operand();
+  const std::span<const float> blurred = blurring.product();
+  std::ranges::fill(scales, 1.0f);
   for (int pass = 0; pass < kNormalisationPasses; ++pass) {
-    for (int v = 0; v < size; ++v) blurred[v] = blur.diagonal[v] * scales[v];
-    for (const auto& [row, column, value] : blur.entries()) blurred[row] += value * scales[column];
+    blurring.Multiply();
     for (int v = 0; v < size; ++v) scales[v] = std::sqrt(pixelCounts[v] * scales[v] / blurred[v]);
   }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "common/simd.h"
+
 namespace luvolens {
 namespace {
 
@@ -40,25 +42,163 @@ void MergeEntries(std::span<const Entry> first, std::span<const Entry> second,
   }
 }
 
-// The iteration runs on the matrix and, as a shadow, on its transpose.
-struct Twin {
-  float plain;
-  float shadow;
-};
+constexpr int kLanes = 4;
 
-// The plain halves are multiplied by the matrix, the shadows by its transpose.
-void Multiply(const SparseMatrix& a, const Twin* in, Twin* out) {
-  const float* diagonal = a.diagonal.data();
-  for (int i = 0; i < a.size(); ++i) {
-    out[i] = {diagonal[i] * in[i].plain, diagonal[i] * in[i].shadow};
+// The values at four places.
+HWY_INLINE F32x4 Gather(const float* const places[kLanes]) {
+  F32x4 values = hn::Set(kF32x4, *places[0]);
+  values = hn::InsertLane(values, 1, *places[1]);
+  values = hn::InsertLane(values, 2, *places[2]);
+  return hn::InsertLane(values, 3, *places[3]);
+}
+
+// The sum of a[i] * b[i] over the first `count` values, in order of i. The products are formed
+// four at a time and added one by one, so that the sum rounds as a plain loop's does.
+float Dot(const float* a, const float* b, int count) {
+  float sum = 0;
+  int i = 0;
+  for (; i <= count - kLanes; i += kLanes) {
+    alignas(16) float products[kLanes];
+    hn::Store(hn::Mul(hn::LoadU(kF32x4, a + i), hn::LoadU(kF32x4, b + i)), kF32x4, products);
+    for (const float product : products) sum += product;
   }
-  for (const auto [row, column, value] : a.entries()) {
-    out[row].plain += value * in[column].plain;
-    out[column].shadow += value * in[row].shadow;
-  }
+  for (; i < count; ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+// to[i] = combine(to[i], from[i]) over `count` values, four at a time.
+template <typename Combine>
+void Update(float* to, const float* from, int count, const Combine& combine) {
+  ForEachGroup<kLanes>(
+      count,
+      [&](const float* in, float* out) {
+        hn::StoreU(combine(hn::LoadU(kF32x4, out), hn::LoadU(kF32x4, in)), kF32x4, out);
+      },
+      from, to);
 }
 
 }  // namespace
+
+// The layout of a plan. A run holds the values with the same number of entries, fewest first; the
+// values without any are left to the diagonal.
+struct ProductPlan::RunStart {
+  uint32_t values = 0;
+  uint32_t placed = 0;
+  uint32_t step = 0;  // Of the run's first group.
+  uint32_t group = 0;
+};
+
+auto ProductPlan::StartRuns(std::span<const uint32_t> entriesOfValues) -> Buffer<RunStart> {
+  const uint32_t most = *std::ranges::max_element(entriesOfValues);
+  auto starts = Buffer<RunStart>::Allocate(int64_t{most} + 2);
+  if (!starts) return starts;
+  std::ranges::fill(starts.span(), RunStart{});
+  for (const uint32_t entries : entriesOfValues) ++starts[entries].values;
+  uint32_t step = 0;
+  uint32_t group = 0;
+  for (uint32_t entries = 1; entries <= most + 1; ++entries) {
+    RunStart& start = starts[entries];
+    start.step = step;
+    start.group = group;
+    const uint32_t groups = (start.values + kLanes - 1) / kLanes;
+    step += groups * entries;
+    group += groups;
+  }
+  return starts;
+}
+
+ProductPlan ProductPlan::Of(const SparseMatrix& a, Side side) {
+  const bool transposed = side == Side::kTranspose;
+  const int size = a.size();
+  ProductPlan plan;
+  plan.size_ = size;
+  // The entries of each value, and then the place of its next one: kLanes * step + lane.
+  auto places = Buffer<uint32_t>::AllocateZeroed(size);
+  if (!places || !plan.diagonal_.Reserve(size) || !plan.operand_.Reserve(int64_t{size} + 1) ||
+      !plan.product_.Reserve(int64_t{size} + 1)) {
+    return {};
+  }
+  for (const Entry& entry : a.entries()) ++places[transposed ? entry.column : entry.row];
+  Buffer<RunStart> starts = StartRuns(places.span());
+  if (!starts || !plan.Reserve(starts.span())) return {};
+
+  std::ranges::copy(a.diagonal.span(), plan.diagonal_.data());
+  plan.operand_[size] = 0;
+  plan.product_[size] = 0;
+  plan.PlaceValues(starts.span(), places.span());
+  for (const Entry& entry : a.entries()) {
+    const int value = transposed ? entry.column : entry.row;
+    const uint32_t place = std::exchange(places[value], places[value] + kLanes);
+    plan.sources_[place] = plan.operand_.data() + (transposed ? entry.row : entry.column);
+    plan.weights_[place] = entry.value;
+  }
+  return plan;
+}
+
+bool ProductPlan::Reserve(std::span<const RunStart> starts) {
+  const RunStart& end = starts.back();
+  // A matrix without entries has no steps, but a plan without them would look empty.
+  const int64_t places = kLanes * std::max<int64_t>(end.step, 1);
+  return runs_.Reserve(std::ssize(starts)) && sources_.Reserve(places) &&
+         weights_.Reserve(places) && targets_.Reserve(kLanes * std::max<int64_t>(end.group, 1));
+}
+
+void ProductPlan::PlaceValues(std::span<RunStart> starts, std::span<uint32_t> places) {
+  for (int v = 0; v < size_; ++v) {
+    const uint32_t entries = places[v];
+    if (entries == 0) continue;
+    RunStart& start = starts[entries];
+    const uint32_t group = start.placed / kLanes;
+    const uint32_t lane = start.placed % kLanes;
+    ++start.placed;
+    targets_[kLanes * (start.group + group) + lane] = product_.data() + v;
+    places[v] = kLanes * (start.step + group * entries) + lane;
+  }
+
+  // The lanes beyond a run's last value read the spare zero, and leave their sums in the spare
+  // product. No value shares a lane with them.
+  runCount_ = 0;
+  for (uint32_t entries = 1; entries < starts.size() - 1; ++entries) {
+    const RunStart& start = starts[entries];
+    if (start.values == 0) continue;
+    const uint32_t groups = starts[entries + 1].group - start.group;
+    runs_[runCount_++] = {static_cast<int32_t>(entries), static_cast<int32_t>(groups)};
+    const uint32_t lastGroup = start.group + groups - 1;
+    const uint32_t lastSteps = start.step + (groups - 1) * entries;
+    for (uint32_t lane = start.values % kLanes; lane % kLanes != 0; ++lane) {
+      targets_[kLanes * lastGroup + lane] = product_.data() + size_;
+      for (uint32_t step = lastSteps; step < lastSteps + entries; ++step) {
+        sources_[kLanes * step + lane] = operand_.data() + size_;
+        weights_[kLanes * step + lane] = 0;
+      }
+    }
+  }
+}
+
+void ProductPlan::Multiply() {
+  ForEachGroup<kLanes>(
+      size_,
+      [](const float* diagonal, const float* in, float* out) {
+        hn::StoreU(hn::Mul(hn::LoadU(kF32x4, diagonal), hn::LoadU(kF32x4, in)), kF32x4, out);
+      },
+      std::as_const(diagonal_).data(), std::as_const(operand_).data(), product_.data());
+
+  const float* const* sources = sources_.data();
+  const float* weights = weights_.data();
+  float* const* targets = targets_.data();
+  for (const Run run : runs_.span().first(runCount_)) {
+    for (int group = 0; group < run.groups; ++group, targets += kLanes) {
+      F32x4 sum = Gather(targets);
+      for (int entry = 0; entry < run.entries; ++entry, sources += kLanes, weights += kLanes) {
+        sum = hn::Add(sum, hn::Mul(hn::LoadU(kF32x4, weights), Gather(sources)));
+      }
+      *targets[0] = hn::ExtractLane(sum, 0);
+      *targets[1] = hn::ExtractLane(sum, 1);
+      *targets[2] = hn::ExtractLane(sum, 2);
+      *targets[3] = hn::ExtractLane(sum, 3);
+    }
+  }
+}
 
 SparseMatrix SparseMatrix::Allocate(int size, int64_t entryCount) {
   SparseMatrix matrix;
@@ -82,43 +222,51 @@ SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& se
 
 bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b, std::span<float> x) {
   const int size = a.size();
-  auto work = Buffer<Twin>::Allocate(int64_t{3} * size);
-  if (!work) return false;
-  Twin* residual = work.data();
-  Twin* direction = residual + size;
-  Twin* product = direction + size;
+  // The iteration runs on the matrix and, as a shadow, on its transpose. Each direction is the
+  // operand of its plan, and each plan's product is the direction's image.
+  ProductPlan plain = ProductPlan::Of(a, ProductPlan::Side::kMatrix);
+  ProductPlan shadow = ProductPlan::Of(a, ProductPlan::Side::kTranspose);
+  auto work = Buffer<float>::Allocate(int64_t{2} * size);
+  if (!plain || !shadow || !work) return false;
+  float* residual = work.data();
+  float* shadowResidual = residual + size;
+  float* direction = plain.operand().data();
+  float* shadowDirection = shadow.operand().data();
+  const float* product = plain.product().data();
+  const float* shadowProduct = shadow.product().data();
 
-  for (int i = 0; i < size; ++i) direction[i] = {x[i], 0};
-  Multiply(a, direction, product);
-  float rho = 0;
-  for (int i = 0; i < size; ++i) {
-    const float r = b[i] - product[i].plain;
-    residual[i] = direction[i] = {r, r};
-    rho += r * r;
+  std::ranges::copy(x, direction);
+  plain.Multiply();
+  for (int i = 0; i < size; ++i) residual[i] = b[i] - product[i];
+  for (float* copy : {shadowResidual, direction, shadowDirection}) {
+    std::copy_n(residual, size, copy);
   }
+  float rho = Dot(residual, residual, size);
   if (rho == 0) return true;  // The start is the solution; a step from it would be 0 / 0.
   const float tolerance = kTolerance * std::max(rho, 1.0f);
 
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-    Multiply(a, direction, product);
-    float curvature = 0;
-    for (int i = 0; i < size; ++i) curvature += direction[i].shadow * product[i].plain;
-
-    const float alpha = rho / curvature;
-    const float previousRho = std::exchange(rho, 0.0f);
-    for (int i = 0; i < size; ++i) {
-      x[i] += alpha * direction[i].plain;
-      residual[i].plain -= alpha * product[i].plain;
-      residual[i].shadow -= alpha * product[i].shadow;
-      rho += residual[i].plain * residual[i].shadow;
-    }
+    plain.Multiply();
+    shadow.Multiply();
+    const F32x4 alpha = hn::Set(kF32x4, rho / Dot(shadowDirection, product, size));
+    const auto step = [=](F32x4 value, F32x4 change) {
+      return hn::Add(value, hn::Mul(alpha, change));
+    };
+    const auto lessStep = [=](F32x4 value, F32x4 change) {
+      return hn::Sub(value, hn::Mul(alpha, change));
+    };
+    Update(x.data(), direction, size, step);
+    Update(residual, product, size, lessStep);
+    Update(shadowResidual, shadowProduct, size, lessStep);
+    const float previousRho = std::exchange(rho, Dot(residual, shadowResidual, size));
     if (std::abs(rho) < tolerance) return true;
 
-    const float beta = rho / previousRho;
-    for (int i = 0; i < size; ++i) {
-      direction[i] = {residual[i].plain + beta * direction[i].plain,
-                      residual[i].shadow + beta * direction[i].shadow};
-    }
+    const F32x4 beta = hn::Set(kF32x4, rho / previousRho);
+    const auto turn = [=](F32x4 old, F32x4 residue) {
+      return hn::Add(residue, hn::Mul(beta, old));
+    };
+    Update(direction, residual, size, turn);
+    Update(shadowDirection, shadowResidual, size, turn);
   }
   return false;
 }

@@ -1,4 +1,4 @@
-// Square sparse matrices, and the two operations that the bilateral solver needs on them.
+// Square sparse matrices, and the operations that the bilateral solver needs on them.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,61 @@ struct SparseMatrix {
   int size() const { return diagonal.size(); }
   std::span<Entry> entries() { return storage.span().first(entryCount); }
   std::span<const Entry> entries() const { return storage.span().first(entryCount); }
+};
+
+// The product of a matrix, or of its transpose, with a vector that the plan holds. Each value is
+// summed in the order of a plain loop: the diagonal's term first, then a row's entries in their
+// order, or for the transpose a column's entries by ascending row. So every value rounds exactly as
+// it would one at a time. The transpose is laid out apart because its plain loop is a scatter.
+//
+// The diagonal's terms are formed for all values at once. Then the values that have entries add
+// them four at a time, one in each vector lane. The four of a lane group have the same number of
+// entries, so that no lane waits on another, and the plan points at the places that it reads and
+// writes, so that a term costs a load and no arithmetic on its address.
+class ProductPlan {
+ public:
+  enum class Side { kMatrix, kTranspose };
+
+  // The operand is not set. Empty when memory runs out.
+  static ProductPlan Of(const SparseMatrix& a, Side side);
+
+  explicit operator bool() const { return static_cast<bool>(targets_); }
+  int size() const { return size_; }
+  std::span<float> operand() { return operand_.span().first(size_); }
+  std::span<const float> product() const { return product_.span().first(size_); }
+
+  // The product of the matrix, or of its transpose, with the operand.
+  void Multiply();
+
+ private:
+  // Consecutive groups of four values with the same number of entries.
+  struct Run {
+    int32_t entries;
+    int32_t groups;
+  };
+
+  struct RunStart;
+
+  // For each number of entries, and one more that marks the end. Empty when memory runs out.
+  static Buffer<RunStart> StartRuns(std::span<const uint32_t> entriesOfValues);
+  // False when memory runs out.
+  bool Reserve(std::span<const RunStart> starts);
+  // Gives each value with entries its lane, and `places` the place of its first entry.
+  void PlaceValues(std::span<RunStart> starts, std::span<uint32_t> places);
+
+  int size_ = 0;
+  Buffer<float> diagonal_;
+  // Each holds a spare value after the size() values: a zero that the lanes beyond the last value
+  // of a run read, and the place where they leave their sums.
+  Buffer<float> operand_;
+  Buffer<float> product_;
+  Buffer<Run> runs_;
+  int runCount_ = 0;
+  // Four places for each step of a group, the groups in order and the steps of a group in the order
+  // of its entries: the entries' operand values, and their weights.
+  Buffer<const float*> sources_;
+  Buffer<float> weights_;
+  Buffer<float*> targets_;  // Four for each group, in the product.
 };
 
 // The sum of two matrices of one size, without the entries that cancel. A row lists the columns of

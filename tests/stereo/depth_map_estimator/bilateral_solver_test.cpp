@@ -1,5 +1,6 @@
 #include "stereo/depth_map_estimator/src/bilateral_solver.h"
 
+#include <bit>
 #include <set>
 
 #include "plain_refinement.h"
@@ -79,6 +80,48 @@ TEST(SparseMatrix, ASumMergesColumnsInOrderAndDropsThoseThatCancel) {
       BilateralSolver_Assemble(MatrixOf({1, 2, 3}, {{0, 2, 3}, {1, 0, 2}, {1, 2, 6}}), second);
   EXPECT_EQ(sum.diagonal[2], 33);
   EXPECT_EQ(EntriesOf(sum), (Entries{{0, 2, 4}, {0, 1, 5}, {1, 2, 6}, {2, 1, 7}}));
+}
+
+// Bits, so that -0 and +0 differ.
+std::vector<uint32_t> BitsOf(std::span<const float> values) {
+  std::vector<uint32_t> bits;
+  for (const float value : values) bits.push_back(std::bit_cast<uint32_t>(value));
+  return bits;
+}
+
+TEST(SparseMatrix, APlanMultipliesAsAPlainLoopDoes) {
+  // Rows of no entry up to seven, in no order, so that lane groups of every length end part-way;
+  // the weights and the operand are such that the order of the sum shows in the rounding.
+  constexpr int kSize = 23;
+  const TestPlane<> noise = NoisePlane({kSize, 3}, 0, 7);
+  std::vector<float> diagonal(kSize);
+  std::vector<float> operand(kSize);
+  Entries entries;
+  PlainMatrix plain = {std::vector<float>(kSize),
+                       std::vector<std::vector<std::pair<int, float>>>(kSize)};
+  for (int row = 0; row < kSize; ++row) {
+    diagonal[row] = plain.diagonal[row] = (noise(row, 0) - 128) / 3.0f;
+    operand[row] = (noise(row, 1) - 100) * 1.0e3f / 7.0f;
+    for (int column = row % 5; std::ssize(plain.rows[row]) < (row * 5) % 8; column += 3) {
+      if (column == row) continue;
+      const float value = (noise(column, 2) + 1) / (row + 1.5f);
+      entries.emplace_back(row, column % kSize, value);
+      plain.rows[row].emplace_back(column % kSize, value);
+    }
+  }
+  // A sum of -0 stays -0.
+  diagonal[0] = plain.diagonal[0] = -1;
+  operand[0] = 0;
+  const SparseMatrix matrix = MatrixOf(diagonal, entries);
+  for (const auto side : {ProductPlan::Side::kMatrix, ProductPlan::Side::kTranspose}) {
+    ProductPlan plan = ProductPlan::Of(matrix, side);
+    ASSERT_TRUE(plan);
+    std::ranges::copy(operand, plan.operand().begin());
+    plan.Multiply();
+    const std::vector<float> expected =
+        side == ProductPlan::Side::kMatrix ? plain.Times(operand) : plain.TransposedTimes(operand);
+    EXPECT_EQ(BitsOf(plan.product()), BitsOf(expected));
+  }
 }
 
 TEST(SparseMatrix, IterationSolvesAnUnsymmetricSystemAndReportsAHopelessOne) {
