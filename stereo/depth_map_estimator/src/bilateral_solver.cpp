@@ -1,9 +1,11 @@
 #include "stereo/depth_map_estimator/src/bilateral_solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "common/memory.h"
+#include "common/simd.h"
 #include "stereo/depth_map_estimator/src/bilateral_grid.h"
 #include "stereo/depth_map_estimator/src/sparse_matrix.h"
 
@@ -43,11 +45,12 @@ bool Splat(const BilateralGrid& grid, ConstPlane<uint8_t> map, ConstPlane<float>
 }
 
 // Scales the blur matrix from both sides so that each row sums to about its vertex's pixel count,
-// and turns it into the smoothness term: the counts less the scaled blur. False when memory runs
-// out.
-bool TurnIntoSmoothness(SparseMatrix& blur, std::span<const float> pixelCounts) {
+// and turns it into the smoothness term: the counts less the scaled blur. `blurring` becomes a plan
+// of the blur matrix. False when memory runs out.
+bool TurnIntoSmoothness(SparseMatrix& blur, std::span<const float> pixelCounts,
+                        ProductPlan& blurring) {
   const int size = blur.size();
-  ProductPlan blurring = ProductPlan::Of(blur, ProductPlan::Side::kMatrix);
+  blurring = ProductPlan::Of(blur, ProductPlan::Side::kMatrix);
   if (!blurring) return false;
 
   const std::span<float> scales = blurring.operand();
@@ -93,14 +96,12 @@ Buffer<float> StartValues(const DataTerm& data) {
   return values;
 }
 
-// A pixel whose solution is no byte keeps its value.
-void Slice(ConstPlane<int32_t> splat, std::span<const float> solution, Plane<uint8_t> map) {
-  for (int y = 0; y < map.height(); ++y) {
-    for (int x = 0; x < map.width(); ++x) {
-      const float value = solution[splat(x, y)];
-      if (value > -1 && value < 256) map(x, y) = static_cast<int>(value);
-    }
-  }
+// The solutions of four pixels' vertices.
+HWY_INLINE F32x4 SolutionsAt(const float* solution, const int32_t* vertices) {
+  F32x4 values = hn::Set(kF32x4, solution[vertices[0]]);
+  values = hn::InsertLane(values, 1, solution[vertices[1]]);
+  values = hn::InsertLane(values, 2, solution[vertices[2]]);
+  return hn::InsertLane(values, 3, solution[vertices[3]]);
 }
 
 }  // namespace
@@ -114,18 +115,49 @@ SolverOutcome BilateralSolver_Run(ConstPlane<Colour> guide, Plane<uint8_t> map,
   }
 
   DataTerm data;
+  ProductPlan plan;
   if (!Splat(grid, map, confidence, data) ||
-      !TurnIntoSmoothness(grid.blur, data.pixelCounts.span())) {
+      !TurnIntoSmoothness(grid.blur, data.pixelCounts.span(), plan)) {
     return SolverOutcome::kUnsolved;
   }
   Buffer<float> solution = StartValues(data);
+  // The confidences lie on the diagonal, so the system has the entries of the blur matrix, and
+  // its plan.
   SparseMatrix system = BilateralSolver_Assemble(std::move(grid.blur), data.confidences);
-  if (!solution || !system || !Precondition(system, data.targets.span()) ||
-      !BilateralSolver_Iterate(system, data.targets.span(), solution.span())) {
+  if (!solution || !system || !Precondition(system, data.targets.span())) {
     return SolverOutcome::kUnsolved;
   }
-  Slice(grid.splat, solution.span(), map);
+  plan.Reweigh(system);
+  if (!BilateralSolver_Iterate(system, plan, data.targets.span(), solution.span())) {
+    return SolverOutcome::kUnsolved;
+  }
+  BilateralSolver_Slice(grid.splat, solution.span(), map);
   return SolverOutcome::kSolved;
+}
+
+// A solution is a byte when it lies above -1 and below 256, which its bits tell: their magnitude
+// lies below that of 1 or of 256, as the sign bit says. The bits are compared because for the phone
+// the compiler turns a comparison of float vectors into one of scalars for each lane. Not-a-number
+// exceeds both.
+void BilateralSolver_Slice(ConstPlane<int32_t> splat, std::span<const float> solution,
+                           Plane<uint8_t> map) {
+  const I32x4 magnitude = hn::Set(kI32x4, INT32_MAX);
+  const I32x4 belowOne = hn::Set(kI32x4, std::bit_cast<int32_t>(1.0f));
+  const I32x4 belowTop = hn::Set(kI32x4, std::bit_cast<int32_t>(256.0f));
+  for (int y = 0; y < map.height(); ++y) {
+    ForEachGroup<4>(
+        map.width(),
+        [&](const int32_t* vertices, uint8_t* bytes) {
+          const F32x4 values = SolutionsAt(solution.data(), vertices);
+          const I32x4 bits = hn::BitCast(kI32x4, values);
+          const I32x4 limit = hn::IfThenElse(hn::Lt(bits, hn::Zero(kI32x4)), belowOne, belowTop);
+          const I32x4 kept = hn::PromoteTo(kI32x4, hn::LoadU(kU8x4, bytes));
+          const I32x4 solved = hn::IfThenElse(hn::Lt(hn::And(bits, magnitude), limit),
+                                              hn::ConvertTo(kI32x4, values), kept);
+          hn::StoreU(hn::DemoteTo(kU8x4, solved), kU8x4, bytes);
+        },
+        splat.Row(y), map.Row(y));
+  }
 }
 
 }  // namespace luvolens

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "common/image_desc.h"
 #include "common/plane.h"
@@ -20,5 +21,10 @@ enum class SolverOutcome {
 // The planes have the same size. Confidences lie in 0..1.
 [[nodiscard]] SolverOutcome BilateralSolver_Run(ConstPlane<Colour> guide, Plane<uint8_t> map,
                                                 ConstPlane<float> confidence);
+
+// Gives each pixel the solution of its vertex, truncated, when that is a byte; otherwise the pixel
+// keeps its value.
+void BilateralSolver_Slice(ConstPlane<int32_t> splat, std::span<const float> solution,
+                           Plane<uint8_t> map);
 
 }  // namespace luvolens

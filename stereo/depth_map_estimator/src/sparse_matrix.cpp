@@ -58,9 +58,10 @@ float Dot(const float* a, const float* b, int count) {
   float sum = 0;
   int i = 0;
   for (; i <= count - kLanes; i += kLanes) {
-    alignas(16) float products[kLanes];
-    hn::Store(hn::Mul(hn::LoadU(kF32x4, a + i), hn::LoadU(kF32x4, b + i)), kF32x4, products);
-    for (const float product : products) sum += product;
+    const F32x4 products = hn::Mul(hn::LoadU(kF32x4, a + i), hn::LoadU(kF32x4, b + i));
+    alignas(16) float lanes[kLanes];
+    hn::Store(products, kF32x4, lanes);
+    for (const float product : lanes) sum += product;
   }
   for (; i < count; ++i) sum += a[i] * b[i];
   return sum;
@@ -115,7 +116,8 @@ ProductPlan ProductPlan::Of(const SparseMatrix& a, Side side) {
   // The entries of each value, and then the place of its next one: kLanes * step + lane.
   auto places = Buffer<uint32_t>::AllocateZeroed(size);
   if (!places || !plan.diagonal_.Reserve(size) || !plan.operand_.Reserve(int64_t{size} + 1) ||
-      !plan.product_.Reserve(int64_t{size} + 1)) {
+      !plan.product_.Reserve(int64_t{size} + 1) ||
+      !plan.entryPlaces_.Reserve(std::max(a.entryCount, 1))) {
     return {};
   }
   for (const Entry& entry : a.entries()) ++places[transposed ? entry.column : entry.row];
@@ -126,13 +128,21 @@ ProductPlan ProductPlan::Of(const SparseMatrix& a, Side side) {
   plan.operand_[size] = 0;
   plan.product_[size] = 0;
   plan.PlaceValues(starts.span(), places.span());
+  uint32_t* entryPlace = plan.entryPlaces_.data();
   for (const Entry& entry : a.entries()) {
     const int value = transposed ? entry.column : entry.row;
     const uint32_t place = std::exchange(places[value], places[value] + kLanes);
     plan.sources_[place] = plan.operand_.data() + (transposed ? entry.row : entry.column);
     plan.weights_[place] = entry.value;
+    *entryPlace++ = place;
   }
   return plan;
+}
+
+void ProductPlan::Reweigh(const SparseMatrix& a) {
+  std::ranges::copy(a.diagonal.span(), diagonal_.data());
+  const uint32_t* entryPlace = entryPlaces_.data();
+  for (const Entry& entry : a.entries()) weights_[*entryPlace++] = entry.value;
 }
 
 bool ProductPlan::Reserve(std::span<const RunStart> starts) {
@@ -175,6 +185,24 @@ void ProductPlan::PlaceValues(std::span<RunStart> starts, std::span<uint32_t> pl
   }
 }
 
+// Adds the entries of a run's groups to the sums of their values, and moves the pointers past them.
+// kEntries is the run's number of entries, or 0 for any.
+template <int kEntries>
+void ProductPlan::AddEntries(Run run, const float* const*& sources, const float*& weights,
+                             float* const*& targets) {
+  const int entries = kEntries > 0 ? kEntries : run.entries;
+  for (int group = 0; group < run.groups; ++group, targets += kLanes) {
+    F32x4 sum = Gather(targets);
+    for (int entry = 0; entry < entries; ++entry, sources += kLanes, weights += kLanes) {
+      sum = hn::Add(sum, hn::Mul(hn::LoadU(kF32x4, weights), Gather(sources)));
+    }
+    *targets[0] = hn::ExtractLane(sum, 0);
+    *targets[1] = hn::ExtractLane(sum, 1);
+    *targets[2] = hn::ExtractLane(sum, 2);
+    *targets[3] = hn::ExtractLane(sum, 3);
+  }
+}
+
 void ProductPlan::Multiply() {
   ForEachGroup<kLanes>(
       size_,
@@ -187,15 +215,14 @@ void ProductPlan::Multiply() {
   const float* weights = weights_.data();
   float* const* targets = targets_.data();
   for (const Run run : runs_.span().first(runCount_)) {
-    for (int group = 0; group < run.groups; ++group, targets += kLanes) {
-      F32x4 sum = Gather(targets);
-      for (int entry = 0; entry < run.entries; ++entry, sources += kLanes, weights += kLanes) {
-        sum = hn::Add(sum, hn::Mul(hn::LoadU(kF32x4, weights), Gather(sources)));
-      }
-      *targets[0] = hn::ExtractLane(sum, 0);
-      *targets[1] = hn::ExtractLane(sum, 1);
-      *targets[2] = hn::ExtractLane(sum, 2);
-      *targets[3] = hn::ExtractLane(sum, 3);
+    // Most values have a few entries, and a loop of known length is unrolled.
+    const auto unrolled = [&]<int... kEntries>(std::integer_sequence<int, kEntries...>) {
+      return ((run.entries == kEntries &&
+               (AddEntries<kEntries>(run, sources, weights, targets), true)) ||
+              ...);
+    };
+    if (!unrolled(std::integer_sequence<int, 1, 2, 3, 4, 5>{})) {
+      AddEntries<0>(run, sources, weights, targets);
     }
   }
 }
@@ -221,13 +248,18 @@ SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& se
 }
 
 bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b, std::span<float> x) {
+  ProductPlan plain = ProductPlan::Of(a, ProductPlan::Side::kMatrix);
+  return plain && BilateralSolver_Iterate(a, plain, b, x);
+}
+
+bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain, std::span<const float> b,
+                             std::span<float> x) {
   const int size = a.size();
   // The iteration runs on the matrix and, as a shadow, on its transpose. Each direction is the
   // operand of its plan, and each plan's product is the direction's image.
-  ProductPlan plain = ProductPlan::Of(a, ProductPlan::Side::kMatrix);
   ProductPlan shadow = ProductPlan::Of(a, ProductPlan::Side::kTranspose);
   auto work = Buffer<float>::Allocate(int64_t{2} * size);
-  if (!plain || !shadow || !work) return false;
+  if (!shadow || !work) return false;
   float* residual = work.data();
   float* shadowResidual = residual + size;
   float* direction = plain.operand().data();

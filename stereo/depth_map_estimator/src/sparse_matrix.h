@@ -55,6 +55,9 @@ class ProductPlan {
   // The product of the matrix, or of its transpose, with the operand.
   void Multiply();
 
+  // Takes the values of `a`, which has the entries of the plan's matrix in their order.
+  void Reweigh(const SparseMatrix& a);
+
  private:
   // Consecutive groups of four values with the same number of entries.
   struct Run {
@@ -66,6 +69,9 @@ class ProductPlan {
 
   // For each number of entries, and one more that marks the end. Empty when memory runs out.
   static Buffer<RunStart> StartRuns(std::span<const uint32_t> entriesOfValues);
+  template <int kEntries>
+  static void AddEntries(Run run, const float* const*& sources, const float*& weights,
+                         float* const*& targets);
   // False when memory runs out.
   bool Reserve(std::span<const RunStart> starts);
   // Gives each value with entries its lane, and `places` the place of its first entry.
@@ -83,16 +89,21 @@ class ProductPlan {
   // of its entries: the entries' operand values, and their weights.
   Buffer<const float*> sources_;
   Buffer<float> weights_;
-  Buffer<float*> targets_;  // Four for each group, in the product.
+  Buffer<float*> targets_;        // Four for each group, in the product.
+  Buffer<uint32_t> entryPlaces_;  // Of the matrix's entries, in their order.
 };
 
 // The sum of two matrices of one size, without the entries that cancel. A row lists the columns of
-// `first`, then the further ones of `second`. The result is empty when memory runs out.
+// `first`, then the further ones of `second`. When `second` has no entries, the sum has those of
+// `first` as they are. The result is empty when memory runs out.
 SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& second);
 
 // Solves a * x = b by biconjugate gradients, starting from `x`. False, with `x` spoilt, when the
 // iteration does not converge or memory runs out.
 [[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b,
                                            std::span<float> x);
+// The same with a plan of `a` that the caller made.
+[[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain,
+                                           std::span<const float> b, std::span<float> x);
 
 }  // namespace luvolens

@@ -216,6 +216,28 @@ TEST(BilateralSolver, EqualsThePlainRule) {
   }
 }
 
+TEST(BilateralSolver, SlicesOnlySolutionsThatAreBytes) {
+  const std::vector<float> solutions = {255.9f, 256.0f, -0.5f,     -1.0f,  -0.0f,   0.0f,
+                                        128.7f, 1e30f,  -INFINITY, NAN,    -0.999f, 255.0f,
+                                        -NAN,   1e-40f, 300.0f,    -1e-40f};
+  for (const Size size : kAwkwardSizes) {
+    const auto splat = PlaneFrom<int32_t>(
+        size, [&](int x, int y) { return (x * 7 + y * 3) % std::ssize(solutions); });
+    const TestPlane<> input = NoisePlane(size);
+    const TestPlane<> map = PaddedCopy(input);
+    BilateralSolver_Slice(splat, solutions, map);
+    EXPECT_TRUE(PlanesMatch(map, PlaneFrom(size,
+                                           [&](int x, int y) {
+                                             const float value = solutions[splat(x, y)];
+                                             return value > -1 && value < 256
+                                                        ? static_cast<int>(value)
+                                                        : input(x, y);
+                                           })))
+        << size;
+    EXPECT_TRUE(PaddingIsUnwritten(map));
+  }
+}
+
 TEST(BilateralSolver, SaysHowFarItGotWithoutMemory) {
   constexpr Size kSize = {20, 12};
   const TestPlane<Colour> guide = NoiseColours(kSize, 24);
