@@ -52,30 +52,70 @@ HWY_INLINE F32x4 Gather(const float* const places[kLanes]) {
   return hn::InsertLane(values, 3, *places[3]);
 }
 
-// The sum of a[i] * b[i] over the first `count` values, in order of i. The products are formed
-// four at a time and added one by one, so that the sum rounds as a plain loop's does.
+// Adds the four lanes to `sum` one by one, in order, as a plain loop would. A sum that starts at +0
+// is never -0, so the zeros that a group loop puts after a row's end leave it as it is.
+HWY_INLINE void AddInOrder(F32x4 values, float& sum) {
+  alignas(16) float lanes[kLanes];
+  hn::Store(values, kF32x4, lanes);
+  for (const float lane : lanes) sum += lane;
+}
+
+// The sum of a[i] * b[i] over the first `count` values, in order of i.
 float Dot(const float* a, const float* b, int count) {
   float sum = 0;
-  int i = 0;
-  for (; i <= count - kLanes; i += kLanes) {
-    const F32x4 products = hn::Mul(hn::LoadU(kF32x4, a + i), hn::LoadU(kF32x4, b + i));
-    alignas(16) float lanes[kLanes];
-    hn::Store(products, kF32x4, lanes);
-    for (const float product : lanes) sum += product;
-  }
-  for (; i < count; ++i) sum += a[i] * b[i];
+  ForEachGroup<kLanes>(
+      count,
+      [&](const float* x, const float* y) {
+        AddInOrder(hn::Mul(hn::LoadU(kF32x4, x), hn::LoadU(kF32x4, y)), sum);
+      },
+      a, b);
   return sum;
 }
 
-// to[i] = combine(to[i], from[i]) over `count` values, four at a time.
-template <typename Combine>
-void Update(float* to, const float* from, int count, const Combine& combine) {
+// What the biconjugate gradients keep between their steps. Each direction is the operand of a plan,
+// and that plan's product is its image.
+struct Directions {
+  ProductPlan& plain;
+  ProductPlan& shadow;
+  float* residual;
+  float* shadowResidual;
+};
+
+// Moves `x` by `step` along the direction, and the residuals by as much along the images. Returns
+// the product of the new residuals.
+float Advance(const Directions& d, float step, std::span<float> x) {
+  const F32x4 factor = hn::Set(kF32x4, step);
+  float rho = 0;
   ForEachGroup<kLanes>(
-      count,
-      [&](const float* in, float* out) {
-        hn::StoreU(combine(hn::LoadU(kF32x4, out), hn::LoadU(kF32x4, in)), kF32x4, out);
+      d.plain.size(),
+      [&](const float* p, const float* q, const float* qShadow, float* xs, float* r,
+          float* rShadow) {
+        hn::StoreU(hn::Add(hn::LoadU(kF32x4, xs), hn::Mul(factor, hn::LoadU(kF32x4, p))), kF32x4,
+                   xs);
+        const F32x4 plain = hn::Sub(hn::LoadU(kF32x4, r), hn::Mul(factor, hn::LoadU(kF32x4, q)));
+        const F32x4 shadow =
+            hn::Sub(hn::LoadU(kF32x4, rShadow), hn::Mul(factor, hn::LoadU(kF32x4, qShadow)));
+        hn::StoreU(plain, kF32x4, r);
+        hn::StoreU(shadow, kF32x4, rShadow);
+        AddInOrder(hn::Mul(plain, shadow), rho);
       },
-      from, to);
+      static_cast<const float*>(d.plain.operand().data()), d.plain.product().data(),
+      d.shadow.product().data(), x.data(), d.residual, d.shadowResidual);
+  return rho;
+}
+
+// Each direction becomes its residual plus `share` of itself.
+void Turn(const Directions& d, float share) {
+  const F32x4 factor = hn::Set(kF32x4, share);
+  ForEachGroup<kLanes>(
+      d.plain.size(),
+      [&](const float* r, const float* rShadow, float* p, float* pShadow) {
+        hn::StoreU(hn::Add(hn::LoadU(kF32x4, r), hn::Mul(factor, hn::LoadU(kF32x4, p))), kF32x4, p);
+        hn::StoreU(hn::Add(hn::LoadU(kF32x4, rShadow), hn::Mul(factor, hn::LoadU(kF32x4, pShadow))),
+                   kF32x4, pShadow);
+      },
+      static_cast<const float*>(d.residual), static_cast<const float*>(d.shadowResidual),
+      d.plain.operand().data(), d.shadow.operand().data());
 }
 
 }  // namespace
@@ -255,50 +295,30 @@ bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b, st
 bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain, std::span<const float> b,
                              std::span<float> x) {
   const int size = a.size();
-  // The iteration runs on the matrix and, as a shadow, on its transpose. Each direction is the
-  // operand of its plan, and each plan's product is the direction's image.
+  // The iteration runs on the matrix and, as a shadow, on its transpose.
   ProductPlan shadow = ProductPlan::Of(a, ProductPlan::Side::kTranspose);
   auto work = Buffer<float>::Allocate(int64_t{2} * size);
   if (!shadow || !work) return false;
-  float* residual = work.data();
-  float* shadowResidual = residual + size;
-  float* direction = plain.operand().data();
-  float* shadowDirection = shadow.operand().data();
-  const float* product = plain.product().data();
-  const float* shadowProduct = shadow.product().data();
+  const Directions d = {plain, shadow, work.data(), work.data() + size};
 
-  std::ranges::copy(x, direction);
+  std::ranges::copy(x, plain.operand().begin());
   plain.Multiply();
-  for (int i = 0; i < size; ++i) residual[i] = b[i] - product[i];
-  for (float* copy : {shadowResidual, direction, shadowDirection}) {
-    std::copy_n(residual, size, copy);
+  const std::span<const float> image = plain.product();
+  for (int i = 0; i < size; ++i) d.residual[i] = b[i] - image[i];
+  for (float* copy : {d.shadowResidual, plain.operand().data(), shadow.operand().data()}) {
+    std::copy_n(d.residual, size, copy);
   }
-  float rho = Dot(residual, residual, size);
+  float rho = Dot(d.residual, d.residual, size);
   if (rho == 0) return true;  // The start is the solution; a step from it would be 0 / 0.
   const float tolerance = kTolerance * std::max(rho, 1.0f);
 
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
     plain.Multiply();
     shadow.Multiply();
-    const F32x4 alpha = hn::Set(kF32x4, rho / Dot(shadowDirection, product, size));
-    const auto step = [=](F32x4 value, F32x4 change) {
-      return hn::Add(value, hn::Mul(alpha, change));
-    };
-    const auto lessStep = [=](F32x4 value, F32x4 change) {
-      return hn::Sub(value, hn::Mul(alpha, change));
-    };
-    Update(x.data(), direction, size, step);
-    Update(residual, product, size, lessStep);
-    Update(shadowResidual, shadowProduct, size, lessStep);
-    const float previousRho = std::exchange(rho, Dot(residual, shadowResidual, size));
+    const float curvature = Dot(shadow.operand().data(), plain.product().data(), size);
+    const float previousRho = std::exchange(rho, Advance(d, rho / curvature, x));
     if (std::abs(rho) < tolerance) return true;
-
-    const F32x4 beta = hn::Set(kF32x4, rho / previousRho);
-    const auto turn = [=](F32x4 old, F32x4 residue) {
-      return hn::Add(residue, hn::Mul(beta, old));
-    };
-    Update(direction, residual, size, turn);
-    Update(shadowDirection, shadowResidual, size, turn);
+    Turn(d, rho / previousRho);
   }
   return false;
 }
