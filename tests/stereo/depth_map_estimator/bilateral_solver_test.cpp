@@ -102,11 +102,12 @@ TEST(SparseMatrix, APlanMultipliesAsAPlainLoopDoes) {
   for (int row = 0; row < kSize; ++row) {
     diagonal[row] = plain.diagonal[row] = (noise(row, 0) - 128) / 3.0f;
     operand[row] = (noise(row, 1) - 100) * 1.0e3f / 7.0f;
-    for (int column = row % 5; std::ssize(plain.rows[row]) < (row * 5) % 8; column += 3) {
+    for (int step = row % 5; std::ssize(plain.rows[row]) < (row * 5) % 8; step += 3) {
+      const int column = step % kSize;
       if (column == row) continue;
       const float value = (noise(column, 2) + 1) / (row + 1.5f);
-      entries.emplace_back(row, column % kSize, value);
-      plain.rows[row].emplace_back(column % kSize, value);
+      entries.emplace_back(row, column, value);
+      plain.rows[row].emplace_back(column, value);
     }
   }
   // A sum of -0 stays -0.
