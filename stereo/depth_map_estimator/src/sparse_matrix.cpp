@@ -82,7 +82,7 @@ struct Directions {
 };
 
 // Moves `x` by `step` along the direction, and the residuals by as much along the images. Returns
-// the product of the new residuals.
+// the dot product of the new residuals.
 float Advance(const Directions& d, float step, std::span<float> x) {
   const F32x4 factor = hn::Set(kF32x4, step);
   float rho = 0;

@@ -9,8 +9,8 @@
 namespace luvolens {
 
 // The diagonal is stored apart from the other entries, which follow each other row by row. Each of
-// those names its row, so that a product is one flat loop: a loop per row, over a few entries,
-// would spend most of its time on mispredicted branches.
+// those names its row, so that a pass over them is one flat loop: a loop per row, over a few
+// entries, would spend most of its time on mispredicted branches. Products go through a plan.
 struct SparseMatrix {
   struct Entry {
     int32_t row;
@@ -39,7 +39,8 @@ struct SparseMatrix {
 // The diagonal's terms are formed for all values at once. Then the values that have entries add
 // them four at a time, one in each vector lane. The four of a lane group have the same number of
 // entries, so that no lane waits on another, and the plan points at the places that it reads and
-// writes, so that a term costs a load and no arithmetic on its address.
+// writes, so that a term costs a load and no arithmetic on its address. Those places lie in the
+// plan's own blocks, which a move hands over.
 class ProductPlan {
  public:
   enum class Side { kMatrix, kTranspose };
@@ -102,7 +103,7 @@ SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& se
 // iteration does not converge or memory runs out.
 [[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b,
                                            std::span<float> x);
-// The same with a plan of `a` that the caller made.
+// The same with `plain`, a plan of `a` that the caller made, or reweighed, for the matrix's side.
 [[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain,
                                            std::span<const float> b, std::span<float> x);
 
