@@ -17,6 +17,35 @@ constexpr float kSmoothnessWeight = 16;
 constexpr float kMinConfidence = 0.0001f;
 constexpr float kMinDiagonal = 0.0001f;
 
+using Entry = SparseMatrix::Entry;
+
+// The values at the rows, or the columns, of four entries.
+HWY_INLINE F32x4 ValuesAt(const float* values, const Entry* entries, int32_t Entry::*index) {
+  F32x4 gathered = hn::Set(kF32x4, values[entries[0].*index]);
+  gathered = hn::InsertLane(gathered, 1, values[entries[1].*index]);
+  gathered = hn::InsertLane(gathered, 2, values[entries[2].*index]);
+  return hn::InsertLane(gathered, 3, values[entries[3].*index]);
+}
+
+// The values of the matrix's entries become scale(entries, their values), four at a time.
+template <typename Scale>
+void ScaleEntries(SparseMatrix& a, const Scale& scale) {
+  ForEachGroup<4>(
+      a.entryCount,
+      [&](Entry* entries) {
+        F32x4 values = hn::Set(kF32x4, entries[0].value);
+        values = hn::InsertLane(values, 1, entries[1].value);
+        values = hn::InsertLane(values, 2, entries[2].value);
+        values = hn::InsertLane(values, 3, entries[3].value);
+        values = scale(std::as_const(entries), values);
+        entries[0].value = hn::ExtractLane(values, 0);
+        entries[1].value = hn::ExtractLane(values, 1);
+        entries[2].value = hn::ExtractLane(values, 2);
+        entries[3].value = hn::ExtractLane(values, 3);
+      },
+      a.storage.data());
+}
+
 // What each vertex gathers from its pixels.
 struct DataTerm {
   Buffer<float> pixelCounts;
@@ -65,9 +94,12 @@ bool TurnIntoSmoothness(SparseMatrix& blur, std::span<const float> pixelCounts,
     blur.diagonal[v] =
         (pixelCounts[v] - scales[v] * blur.diagonal[v] * scales[v]) * kSmoothnessWeight;
   }
-  for (auto& [row, column, value] : blur.entries()) {
-    value = value * scales[row] * scales[column] * -kSmoothnessWeight;
-  }
+  const F32x4 weight = hn::Set(kF32x4, -kSmoothnessWeight);
+  ScaleEntries(blur, [&](const Entry* entries, F32x4 values) {
+    return hn::Mul(hn::Mul(hn::Mul(values, ValuesAt(scales.data(), entries, &Entry::row)),
+                           ValuesAt(scales.data(), entries, &Entry::column)),
+                   weight);
+  });
   return true;
 }
 
@@ -82,7 +114,9 @@ bool Precondition(SparseMatrix& a, std::span<float> b) {
     b[v] *= factors[v];
     if (scaled) a.diagonal[v] = 1;
   }
-  for (SparseMatrix::Entry& entry : a.entries()) entry.value *= factors[entry.row];
+  ScaleEntries(a, [&](const Entry* entries, F32x4 values) {
+    return hn::Mul(values, ValuesAt(factors.data(), entries, &Entry::row));
+  });
   return true;
 }
 
