@@ -139,12 +139,12 @@ std::span<const Edge> FindEdges(Vertices& vertices, std::span<Edge> room) {
 
 // Each row lists its neighbours in the order of their edges. `slots` has a zero for each vertex.
 void FillBlurMatrix(std::span<const Edge> edges, std::span<int32_t> slots, SparseMatrix& blur) {
-  for (const auto [a, b] : edges) {
+  for (const auto& [a, b] : edges) {
     ++slots[a];
     ++slots[b];
   }
   std::exclusive_scan(slots.begin(), slots.end(), slots.begin(), 0);
-  for (const auto [a, b] : edges) {
+  for (const auto& [a, b] : edges) {
     blur.storage[slots[a]++] = {a, b, 1};
     blur.storage[slots[b]++] = {b, a, 1};
   }
