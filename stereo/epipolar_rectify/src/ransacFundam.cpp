@@ -79,16 +79,16 @@ size_t MarkInliers(Points left, Points right, const Vector3f& model, double thre
 
 }  // namespace
 
-bool FMatrix_RANSAC_3_Point(std::span<const RansacPoint> m0, std::span<const RansacPoint> m1,
-                            std::span<uint8_t> mask, const Matrix3* fmatrix, double threshold,
-                            double passRatio) {
+Status FMatrix_RANSAC_3_Point(std::span<const RansacPoint> m0, std::span<const RansacPoint> m1,
+                              std::span<uint8_t> mask, const Matrix3* fmatrix, double threshold,
+                              double passRatio) {
   Require(!m0.empty() && !m1.empty() && fmatrix != nullptr && 0 < passRatio && passRatio < 1 &&
               threshold > 0,
           "m0 && m1 && fmatrix && 0 < passRatio && passRatio < 1 && threshold > 0",
           {"stereo/epipolar_rectify/src/ransacFundam", 486, __func__});
 
   auto trial = Buffer<uint8_t>::Allocate(std::ssize(mask));
-  if (!trial) return false;
+  if (!trial) return kNoMemory;
 
   Sampler sampler(trial.size());
   size_t best = 0;
@@ -103,7 +103,7 @@ bool FMatrix_RANSAC_3_Point(std::span<const RansacPoint> m0, std::span<const Ran
     }
     if (iteration >= kFirstEarlyStop && best > 2 * mask.size() / 3) break;
   }
-  return true;
+  return kOk;
 }
 
 }  // namespace luvolens

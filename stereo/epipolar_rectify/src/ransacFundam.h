@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/matrix3.h"
+#include "common/status.h"
 
 namespace luvolens {
 
@@ -18,13 +19,12 @@ inline constexpr auto& Inverse3x3f = Inverse3<float>;
 
 // Sets `mask` to 1 for the matches that lie less than `threshold` pixels off the best model found,
 // and to 0 for the others. The same matches always give the same mask. It stays as it is when no
-// model fits any match, and when memory runs out, which alone gives false.
+// model fits any match, and with kNoMemory.
 //
 // The left points `m0`, the right points `m1` and the mask have one size, of at least 1. `fmatrix`
 // (not null) and `passRatio` (between 0 and 1) are asserted, but take no part.
-[[nodiscard]] bool FMatrix_RANSAC_3_Point(std::span<const RansacPoint> m0,
-                                          std::span<const RansacPoint> m1, std::span<uint8_t> mask,
-                                          const Matrix3* fmatrix, double threshold,
-                                          double passRatio);
+Status FMatrix_RANSAC_3_Point(std::span<const RansacPoint> m0, std::span<const RansacPoint> m1,
+                              std::span<uint8_t> mask, const Matrix3* fmatrix, double threshold,
+                              double passRatio);
 
 }  // namespace luvolens

@@ -13,7 +13,7 @@ using Mask = std::vector<uint8_t>;
 
 // Match i lies offsetOf(i) rows off one tilted mapping.
 template <typename OffsetOf>
-Mask Inliers(int count, OffsetOf offsetOf, bool done = true, double passRatio = 0.99) {
+Mask Inliers(int count, OffsetOf offsetOf, Status expected = kOk, double passRatio = 0.99) {
   std::vector<RansacPoint> left, right;
   for (int i = 0; i < count; ++i) {
     const RansacPoint point = {60.0 + i * 67 % 281, 60.0 + i * i * 31 % 181};
@@ -22,7 +22,7 @@ Mask Inliers(int count, OffsetOf offsetOf, bool done = true, double passRatio = 
   }
   Mask mask(count, 7);
   const Matrix3 model = {};
-  EXPECT_EQ(FMatrix_RANSAC_3_Point(left, right, mask, &model, 1.0, passRatio), done);
+  EXPECT_EQ(FMatrix_RANSAC_3_Point(left, right, mask, &model, 1.0, passRatio), expected);
   return mask;
 }
 
@@ -41,13 +41,12 @@ TEST(Ransac, LeavesTheMaskAloneWithoutASampleOrMemory) {
   const auto none = [](int) { return 0; };
   EXPECT_EQ(Inliers(2, none), Mask(2, 7));
   const Shortage shortage(Resource::kMemory);
-  EXPECT_EQ(Inliers(20, none, false), Mask(20, 7));
+  EXPECT_EQ(Inliers(20, none, kNoMemory), Mask(20, 7));
 }
 
 TEST(RansacDeathTest, AssertsItsPreconditions) {
   const auto none = [](int) { return 0; };
-  EXPECT_DEATH(Inliers(20, none, true, 1.0),
-               "ransacFundam:486: FMatrix_RANSAC_3_Point: .*m0 && m1");
+  EXPECT_DEATH(Inliers(20, none, kOk, 1.0), "ransacFundam:486: FMatrix_RANSAC_3_Point: .*m0 && m1");
 }
 
 }  // namespace
