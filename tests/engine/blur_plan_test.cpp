@@ -34,22 +34,25 @@ TEST(BlurPlan, RangesReachToTheEndsOfTheScene) {
 }
 
 TEST(BlurPlan, AmountsAreRoundedInWholeRunsAndCutInTheRest) {
-  const TestPlane<> depth = PlaneFrom({35, 256}, [](int x, int y) { return x + y; });
-  const TestPlane<> map(depth.size());
   const struct {
     BlurRange range;
     int nearSlope;
     int cap;
   } cases[] = {{{100, 90, 30}, 128, 67}, {{200, 40, 60}, 192, 45}, {{60, 0, 400}, 255, 255}};
-  for (const auto& expected : cases) {
-    Engine_BuildBlurAmountMap(depth, map, expected.range, LinearSettings());
-    const auto rule = [&](int x, int y) {
-      const int t = depth(x, y) - expected.range.focus;
-      const bool rounded = x < 32;
-      return t > 0 ? std::min((t * expected.nearSlope + 64 * rounded) >> 7, 255)
-                   : std::min((-t * 12 + 16 * rounded) >> 5, expected.cap);
-    };
-    EXPECT_TRUE(PlanesMatch(map, PlaneFrom(depth.size(), rule))) << expected.range.focus;
+  for (const int width : {9, 35, 47}) {
+    const TestPlane<> depth = PlaneFrom({width, 256}, [](int x, int y) { return x + y; });
+    const TestPlane<> map(depth.size());
+    for (const auto& expected : cases) {
+      Engine_BuildBlurAmountMap(depth, map, expected.range, LinearSettings());
+      const auto rule = [&](int x, int y) {
+        const int t = depth(x, y) - expected.range.focus;
+        const bool rounded = x < width / 16 * 16;
+        return t > 0 ? std::min((t * expected.nearSlope + 64 * rounded) >> 7, 255)
+                     : std::min((-t * 12 + 16 * rounded) >> 5, expected.cap);
+      };
+      EXPECT_TRUE(PlanesMatch(map, PlaneFrom(depth.size(), rule)))
+          << width << " " << expected.range.focus;
+    }
   }
 }
 

@@ -26,7 +26,7 @@ TEST(GaussBlur, EqualsThePlainRule) {
   const Kernel9 kernel9 = {4, 13, 30, 51, 60, 51, 30, 13, 4};
   const Kernel5 kernel5 = {18, 63, 94, 63, 18};
   const OwnedPool pool = ThreadPool_Create(kDefaultMemoryHandle, 3);
-  for (const Size size : {Size{2, 1}, {6, 7}, {16, 8}, {18, 3}, {54, 41}}) {
+  for (const Size size : {Size{2, 1}, {6, 7}, {12, 5}, {16, 8}, {18, 3}, {44, 6}, {54, 41}}) {
     SCOPED_TRACE(size);
     const TestPlane<> source = NoisePlane(size);
     FillPlane(source.Crop({}, size / 3), 255);  // The largest sums must fit their lanes.
