@@ -18,7 +18,7 @@ PixelSum SumBackgroundRay(Frame source, Mask mask, Map distances, int2 p, int2 c
 
 // Each background pixel becomes the mean of a ray toward the centre (ptAX, ptAY). At a distance r
 // from it the ray is a * r + b long; nearer than nTD to the subject it shrinks, down to half. The
-// other pixels are not written. The strength nBS is already in a and b.
+// other pixels are not written. The strength nBS is already in a.
 kernel void ZoomBlur(global uchar* pDSY, global uchar* pDSUV,                     //
                      const global uchar* pDM, const global uchar* pDD,            //
                      global uchar* pDDY, global uchar* pDDUV,                     //

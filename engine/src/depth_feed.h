@@ -29,8 +29,8 @@ struct DepthResult {
 };
 
 // How a depth run ended: stereo matching's answer, with its values, or kNotPosted when the pool
-// refused the task, which counts as a run that found no memory. The host is told these values as
-// they are.
+// refused the task, which counts as a run that found no memory. The host is told -1, 1 and 4 as
+// they are; 2 and 5 become scene statuses.
 // Formatted by hand: clang-format 14 breaks an enumeration that carries an attribute.
 // clang-format off
 enum class [[nodiscard]] DepthCode : int32_t {
