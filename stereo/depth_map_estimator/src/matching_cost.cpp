@@ -77,17 +77,22 @@ class Candidates {
   OwnedPlane<uint8_t> bytes_;
 };
 
-HWY_INLINE void CostsOfPixel(uint32_t descriptor, ConstPlane<uint8_t> candidates, int position,
-                             uint8_t* costs, int count) {
+// The group count is a constant, so that the loop over a pixel's levels unrolls and nothing but the
+// pixel's own descriptor is set up for each pixel.
+template <int kGroups>
+HWY_INLINE void CostsOfPixel(uint32_t descriptor, const uint8_t* candidates, int pitch,
+                             uint8_t* costs) {
   std::array<U8x16, kDescriptorBytes> own;
   for (int byte = 0; byte < kDescriptorBytes; ++byte) {
     own[byte] = hn::Set(kU8x16, static_cast<uint8_t>(descriptor >> 8 * byte));
   }
 
-  const int pitch = candidates.pitch();
-  for (int k = 0; k < count; k += kLevelsPerGroup) {
-    // The candidates' rows are read in order, each a pitch after the one before.
-    const uint8_t* theirs = &candidates(position + k, 0);
+  HWY_UNROLL(1)
+  for (int group = 0; group < kGroups; ++group) {
+    // The candidates' rows are read in order, each a pitch after the one before, so that one
+    // pointer serves for all.
+    const int k = group * kLevelsPerGroup;
+    const uint8_t* theirs = candidates + k;
     const auto differing = [&](int byte) {
       const U8x16 bits = hn::Xor(own[byte], hn::LoadU(kU8x16, theirs));
       theirs += pitch;
@@ -107,6 +112,33 @@ HWY_INLINE void CostsOfPixel(uint32_t descriptor, ConstPlane<uint8_t> candidates
   }
 }
 
+// The pixels of one epipolar line of the coarse grid, each this many elements after the one before
+// in the left descriptors, the candidates and the costs.
+struct LineSteps {
+  int left;
+  int candidates;
+  int costs;
+};
+
+// `candidates` are those of the first pixel, in rows `pitch` bytes apart.
+template <int kGroups>
+void CostsOfLine(const uint32_t* left, const uint8_t* candidates, int pitch, uint8_t* costs,
+                 int count, LineSteps steps) {
+  const uint8_t* theirs = candidates;
+  for (int i = 0; i < count; ++i) {
+    CostsOfPixel<kGroups>(*left, theirs, pitch, costs);
+    left += steps.left;
+    theirs += steps.candidates;
+    costs += steps.costs;
+  }
+}
+
+void CostsOfLine(const uint32_t* left, const uint8_t* candidates, int pitch, uint8_t* costs,
+                 int count, LineSteps steps, int groups) {
+  constexpr std::array kLines = {CostsOfLine<1>, CostsOfLine<2>, CostsOfLine<3>, CostsOfLine<4>};
+  kLines[groups - 1](left, candidates, pitch, costs, count, steps);
+}
+
 }  // namespace
 
 bool Census_CostRows(ConstPlane<uint32_t> left, ConstPlane<uint32_t> right,
@@ -114,21 +146,25 @@ bool Census_CostRows(ConstPlane<uint32_t> left, ConstPlane<uint32_t> right,
   Candidates candidates(right, search, costs.stride());
   if (!candidates) return false;
 
+  if (rows.begin >= rows.end) return true;
+
   const int width = costs.size().width;
-  const auto match = [&](int cx, int cy) {
-    const Point pixel = {cx * search.coarseFactorX, cy * search.coarseFactorY};
-    CostsOfPixel(left(pixel.x, pixel.y), candidates.bytes(),
-                 search.alongColumns ? pixel.y : pixel.x, costs.At(cx, cy), costs.stride());
-  };
+  const int groups = costs.stride() / kLevelsPerGroup;
+  const int fx = search.coarseFactorX;
+  const int fy = search.coarseFactorY;
   if (search.alongColumns) {
+    const int leftStep = fy * left.pitch() / static_cast<int>(sizeof(uint32_t));
     for (int cx = 0; cx < width; ++cx) {
-      candidates.MoveTo(cx * search.coarseFactorX);
-      for (int cy = rows.begin; cy < rows.end; ++cy) match(cx, cy);
+      candidates.MoveTo(cx * fx);
+      CostsOfLine(&left(cx * fx, rows.begin * fy), &candidates.bytes()(rows.begin * fy, 0),
+                  candidates.bytes().pitch(), costs.At(cx, rows.begin), rows.end - rows.begin,
+                  {leftStep, fy, width * costs.stride()}, groups);
     }
   } else {
     for (int cy = rows.begin; cy < rows.end; ++cy) {
-      candidates.MoveTo(cy * search.coarseFactorY);
-      for (int cx = 0; cx < width; ++cx) match(cx, cy);
+      candidates.MoveTo(cy * fy);
+      CostsOfLine(left.Row(cy * fy), candidates.bytes().Row(0), candidates.bytes().pitch(),
+                  costs.At(0, cy), width, {fx, fx, costs.stride()}, groups);
     }
   }
   return true;
