@@ -94,6 +94,8 @@ void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const B
   sums[last + 1] = sums[last] + samples[last];
 }
 
+// Eight samples that lie 1 apart, as in a flat stretch of the guide, take eight ranks that count
+// up, with one store in place of eight.
 void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
                 LineDomain& domain) {
   MeasureLine(samples, guide, box, domain);
@@ -101,14 +103,26 @@ void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Bo
   uint16_t* ranks = domain.ranks.data() + box.radius + 1;
   const int last = std::ssize(guide) - 1;
   FillRanks(domain.ranks.data(), box.radius + 1, hn::Zero(kU16x8));
+
   U16x8 rank = hn::Set(kU16x8, 1);
   uint16_t* start = ranks + starts[0];
-  for (int i = 0; i < last; ++i) {
+  const auto layOut = [&](int i) {
     uint16_t* const end = ranks + starts[i + 1];
     FillRanks(start, end - start, rank);
     start = end;
     rank = hn::Add(rank, hn::Set(kU16x8, 1));
+  };
+  int i = 0;
+  for (; i + kLanes <= last; i += kLanes) {
+    if (starts[i + kLanes] - starts[i] == kLanes) {  // Each sample lies at least 1 on.
+      hn::StoreU(hn::Add(rank, hn::Iota(kU16x8, 0)), kU16x8, start);
+      start += kLanes;
+      rank = hn::Add(rank, hn::Set(kU16x8, kLanes));
+    } else {
+      for (int j = i; j < i + kLanes; ++j) layOut(j);
+    }
   }
+  for (; i < last; ++i) layOut(i);
   FillRanks(start, box.radius, rank);
 }
 
