@@ -39,11 +39,12 @@ inline constexpr hn::Full128<uint32_t> kU32x4;
 inline constexpr hn::Full128<int32_t> kI32x4;
 inline constexpr hn::Full128<float> kF32x4;
 
-// The lower or upper half of the lanes, at twice their width.
-HWY_INLINE U16x8 WidenLow(U8x16 v) { return hn::ZipLower(kU16x8, v, hn::Zero(kU8x16)); }
-HWY_INLINE U16x8 WidenHigh(U8x16 v) { return hn::ZipUpper(kU16x8, v, hn::Zero(kU8x16)); }
-HWY_INLINE U32x4 WidenLow(U16x8 v) { return hn::ZipLower(kU32x4, v, hn::Zero(kU16x8)); }
-HWY_INLINE U32x4 WidenHigh(U16x8 v) { return hn::ZipUpper(kU32x4, v, hn::Zero(kU16x8)); }
+// The lower or upper half of the lanes, at twice their width. The phone widens either half of a
+// register in one instruction, where interleaving with zeros would overwrite both of its operands.
+HWY_INLINE U16x8 WidenLow(U8x16 v) { return hn::PromoteTo(kU16x8, hn::LowerHalf(v)); }
+HWY_INLINE U16x8 WidenHigh(U8x16 v) { return hn::PromoteTo(kU16x8, hn::UpperHalf(kU8x8, v)); }
+HWY_INLINE U32x4 WidenLow(U16x8 v) { return hn::PromoteTo(kU32x4, hn::LowerHalf(v)); }
+HWY_INLINE U32x4 WidenHigh(U16x8 v) { return hn::PromoteTo(kU32x4, hn::UpperHalf(kU16x4, v)); }
 
 // Eight bytes as 16-bit lanes.
 HWY_INLINE U16x8 LoadWidened(const uint8_t* bytes) {
