@@ -19,8 +19,6 @@ using ColumnSums = std::array<uint32_t, kLevelsPerGroup>;
 // Beyond this many pixels a reciprocal has no bits left, so larger grids divide instead.
 constexpr uint32_t kReciprocalOne = 1 << 16;
 
-constexpr uint32_t ReciprocalQ16(uint32_t n) { return (kReciprocalOne + n / 2) / n; }
-
 // The pixels of each support region. `counts` has one row more than `arms`, for running sums.
 void CountRegionPixels(ConstPlane<Arms> arms, Plane<uint32_t> counts, Plane<uint32_t> regionSizes) {
   std::ranges::fill(counts.RowSpan(0), 0);
@@ -102,6 +100,13 @@ void CostAgg_PassCols(ConstPlane<ColumnSums> columnSums, ConstPlane<Arms> arms,
 }
 
 }  // namespace
+
+// The phone has no integer division. Both numbers are whole and below 2^24, so a float holds them
+// exactly, and the rounded quotient of two such never reaches the next whole number above the exact
+// one: truncating it gives the integer quotient.
+uint32_t ReciprocalQ16(uint32_t n) {
+  return static_cast<uint32_t>(static_cast<float>(kReciprocalOne + n / 2) / static_cast<float>(n));
+}
 
 void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit,
                         Averaging averaging) {

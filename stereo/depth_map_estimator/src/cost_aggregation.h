@@ -15,6 +15,10 @@ inline constexpr int kMaxAggregationWidth = UINT16_MAX / kMaxCost;
 // A 16-bit reciprocal is quick, but scales the means of a very large region by up to a third.
 enum class Averaging { kByReciprocal, kExact };
 
+// 2^16 / n, rounded to the nearest whole number, for n from 1 to 2^16: the factor that turns the
+// sum over a region of n pixels into its mean.
+uint32_t ReciprocalQ16(uint32_t n);
+
 // Replaces each cost by its mean over the horizontal arms of all pixels on the pixel's vertical
 // arms. The guide has the volume's size, and `armLimit` counts its pixels. Without memory the costs
 // stay as they are.

@@ -23,6 +23,12 @@ TestPlane<Colour> BlackGuide(Size size) {
   return PlaneFrom<Colour>(size, [](int, int) { return Colour{}; });
 }
 
+TEST(CostAggregation, RoundsEveryReciprocalAsIntegersWould) {
+  for (uint32_t n = 1; n <= 1 << 16; ++n) {
+    ASSERT_EQ(ReciprocalQ16(n), ((1 << 16) + n / 2) / n) << n;
+  }
+}
+
 TEST(CostAggregation, AveragesOverTheCrossesRegion) {
   struct Case {
     TestPlane<Colour> guide;
