@@ -58,11 +58,16 @@ uint32_t Describe(const uint8_t* centre, uint32_t mean, const CensusOffsets& off
   return descriptor;
 }
 
-// The rows keep clear of the border.
+// The rows keep clear of the border. Those between multiples of `rowStep` become 0.
 void Census_TransformRows(ConstPlane<uint8_t> source, ConstPlane<uint32_t> integral,
-                          CensusOffsets offsets, Plane<uint32_t> descriptors, RowRange rows) {
+                          CensusOffsets offsets, Plane<uint32_t> descriptors, RowRange rows,
+                          int rowStep) {
   const int end = source.width() - kCensusBorder;
   for (int y = rows.begin; y < rows.end; ++y) {
+    if (y % rowStep != 0) {
+      std::ranges::fill(descriptors.RowSpan(y), 0);
+      continue;
+    }
     const WindowSums sums = {integral.Row(y - kRadius - 1), integral.Row(y + kRadius)};
     const uint8_t* centres = source.Row(y);
     uint32_t* out = descriptors.Row(y);
@@ -83,13 +88,13 @@ void Census_TransformRows(ConstPlane<uint8_t> source, ConstPlane<uint32_t> integ
 }  // namespace
 
 bool Census_Transform(ConstPlane<uint8_t> source, const CensusOffsets& offsets,
-                      Plane<uint32_t> descriptors) {
+                      Plane<uint32_t> descriptors, int rowStep) {
   const auto integral = OwnedPlane<uint32_t>::Allocate(source.size());
   if (!integral) return false;
 
   IntegralImage_U32(source, integral);
   const RowRange rows = {kCensusBorder, source.height() - kCensusBorder};
-  Census_TransformRows(source, integral, offsets, descriptors, rows);
+  Census_TransformRows(source, integral, offsets, descriptors, rows, rowStep);
   for (int i = 0; i < kCensusBorder; ++i) {
     std::ranges::fill(descriptors.RowSpan(i), 0);
     std::ranges::fill(descriptors.RowSpan(rows.end + i), 0);

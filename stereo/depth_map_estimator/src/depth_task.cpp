@@ -90,7 +90,9 @@ bool ComputeCosts(const DepthTask& task, RunPlanes& planes) {
                              .alongColumns = task.orientation == 1 || task.orientation == 3,
                              .dmax = task.snapshot.dmax};
   const int lastRow = costs.size().height - 1;
-  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, planes.censusLeft) ||
+  // The costs take a left descriptor only at the coarse grid's rows, but right ones from every row.
+  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, planes.censusLeft,
+                        task.coarseFactorY) ||
       !Census_Transform(task.taskGrayR, task.censusOffsetsR, planes.censusRight) ||
       !Census_CostRows(planes.censusLeft, planes.censusRight, search, costs, {1, lastRow})) {
     return false;
