@@ -1,9 +1,11 @@
 #include "stereo/depth_map_estimator/depth_task.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/arithmetic.h"
 #include "common/plane_statistics.h"
+#include "common/simd.h"
 #include "platform/kelbrix.h"
 #include "stereo/depth_map_estimator/src/bilateral_solver.h"
 #include "stereo/depth_map_estimator/src/census.h"
@@ -148,11 +150,33 @@ void BlendWithHistory(DepthTask& task, CoarseView& coarse) {
   Remember(coarse, task);
 }
 
-// Gives every pixel convert(its coarse pixel). Rows and columns beyond the last whole block repeat
-// the last coarse ones.
-template <typename T, typename Convert>
+// Each value of the vector, kFactor times in a row.
+template <int kFactor, typename Vector, typename T>
+HWY_INLINE void StoreRepeated(Vector v, T* out) {
+  static_assert(kFactor == 2 || kFactor == 3, "The task's grid is half or a third of its size.");
+  if constexpr (kFactor == 2) {
+    hn::StoreInterleaved2(v, v, hn::DFromV<Vector>(), out);
+  } else {
+    hn::StoreInterleaved3(v, v, v, hn::DFromV<Vector>(), out);
+  }
+}
+
+// Gives the pixels of a row that whole blocks cover the values that convert(the coarse values from
+// one pointer on) gives, kGroup at a time.
+template <int kFactor, int kGroup, typename T, typename Convert>
+void EnlargeRow(const uint8_t* coarse, int count, T* out, Convert convert) {
+  ForEachGroup<kGroup>(
+      count,
+      [&](const uint8_t* values, T* repeated) {
+        StoreRepeated<kFactor>(convert(values), repeated);
+      },
+      coarse, Spread<kFactor>(out));
+}
+
+// Gives every pixel the value of its coarse pixel, as `convert` gives them for kGroup coarse pixels
+// at a time. Rows and columns beyond the last whole block repeat the last coarse ones.
+template <int kGroup, typename T, typename Convert>
 void Enlarge(const DepthTask& task, ConstPlane<uint8_t> coarse, Plane<T> full, Convert convert) {
-  const int factorX = task.coarseFactorX;
   for (int y = 0; y < full.height(); ++y) {
     const int coarseY = y / task.coarseFactorY;
     T* out = full.Row(y);
@@ -160,31 +184,36 @@ void Enlarge(const DepthTask& task, ConstPlane<uint8_t> coarse, Plane<T> full, C
       std::copy_n(full.Row(y - 1), full.width(), out);
       continue;
     }
-    for (int phase = 0; phase < factorX; ++phase) {
-      for (int x = 0; x < coarse.width(); ++x) {
-        out[x * factorX + phase] = convert(coarse(x, coarseY));
-      }
+    if (task.coarseFactorX == 2) {
+      EnlargeRow<2, kGroup>(coarse.Row(coarseY), coarse.width(), out, convert);
+    } else {
+      EnlargeRow<3, kGroup>(coarse.Row(coarseY), coarse.width(), out, convert);
     }
-    const int covered = coarse.width() * factorX;
+    const int covered = coarse.width() * task.coarseFactorX;
     std::fill(out + covered, out + full.width(), out[covered - 1]);
   }
 }
 
 // No pixel is left without a say, and none is beyond doubt.
-float SolverWeight(uint8_t confidence) {
+HWY_INLINE F32x4 SolverWeights(const uint8_t* confidences) {
   constexpr int kFloor = 16;
   constexpr float kCeiling = 0.95f;
-  return std::min((confidence + kFloor) / 256.0f, kCeiling);
+  const U32x4 raised =
+      hn::Add(hn::PromoteTo(kU32x4, hn::LoadU(kU8x4, confidences)), hn::Set(kU32x4, kFloor));
+  // A quotient by a power of two is the product by its reciprocal, exactly.
+  return hn::Min(hn::Mul(ToFloats(raised), hn::Set(kF32x4, 1 / 256.0f)), hn::Set(kF32x4, kCeiling));
 }
 
 void EnlargeConfidence(const DepthTask& task, ConstPlane<uint8_t> coarse, Plane<float> weights) {
-  Enlarge(task, coarse, weights, [](uint8_t confidence) { return SolverWeight(confidence); });
+  Enlarge<4>(task, coarse, weights, SolverWeights);
 
   // Nothing was matched beyond the last whole block.
+  constexpr std::array<uint8_t, 4> kUnmatched = {};
+  const float unmatched = hn::GetLane(SolverWeights(kUnmatched.data()));
   const Size matched = {coarse.width() * task.coarseFactorX, coarse.height() * task.coarseFactorY};
   for (int y = 0; y < weights.height(); ++y) {
     std::ranges::fill(weights.RowSpan(y).subspan(y < matched.height ? matched.width : 0),
-                      SolverWeight(0));
+                      unmatched);
   }
 }
 
@@ -235,7 +264,8 @@ TaskOutcome MakeMap(DepthTask& task) {
   Segment_Refine(coarse.gray, coarse.map, coarse.confidence, quantisation);
   if (task.mode == 0) BlendWithHistory(task, coarse);
 
-  Enlarge(task, coarse.map, task.taskDisparity, [](uint8_t value) { return value; });
+  Enlarge<16>(task, coarse.map, task.taskDisparity,
+              [](const uint8_t* values) { return hn::LoadU(kU8x16, values); });
   if (Solve(task, coarse.confidence, task.taskDisparity)) Smooth(task, task.taskDisparity);
   return TaskOutcome::kMapMade;
 }
