@@ -134,9 +134,11 @@ void DomainTransform_BoxPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> gui
   const uint16_t* firstRanks = domain.ranks.data();
   const uint16_t* endRanks = firstRanks + 2 * box.radius;
 
-  // The window of sample i holds the samples from `first` to just before `end`.
+  // The window of sample i holds the samples from `first` to just before `end`. A sample costs a
+  // dozen instructions, so the loop's own count and branch are worth sharing among several.
   for (int line = 0; line < source.height(); ++line) {
     LayOutLine(source.Row(line), guide.RowSpan(line), box, domain);
+    HWY_UNROLL(8)
     for (int i = 0; i < source.width(); ++i) {
       const uint32_t first = firstRanks[starts[i]];
       const uint32_t end = endRanks[starts[i]];
