@@ -52,7 +52,11 @@ class Candidates {
 
     uint32_t* words = words_.data();
     std::fill(words, words + begin, start[first * step]);
-    for (int i = begin; i < end; ++i) words[i] = start[(i - shift) * step];
+    if (step == 1) {
+      std::copy(start + begin - shift, start + end - shift, words + begin);  // In one block.
+    } else {
+      for (int i = begin; i < end; ++i) words[i] = start[(i - shift) * step];
+    }
     std::fill(words + end, words + length_, start[last * step]);
   }
 
