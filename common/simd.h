@@ -57,6 +57,9 @@ HWY_INLINE U16x8 EvenBytes(U8x16 v) {
 }
 HWY_INLINE U16x8 OddBytes(U8x16 v) { return hn::ShiftRight<8>(hn::BitCast(kU16x8, v)); }
 
+// The sums of bytes 0 and 1, 2 and 3, and so on, as 16-bit lanes.
+HWY_INLINE U16x8 SumBytePairs(U8x16 v) { return hn::Add(EvenBytes(v), OddBytes(v)); }
+
 // The lanes of `low`, then those of `high`, at half their width. Their upper bits are dropped.
 HWY_INLINE U8x16 Narrow(U16x8 low, U16x8 high) {
   return hn::ConcatEven(kU8x16, hn::BitCast(kU8x16, high), hn::BitCast(kU8x16, low));

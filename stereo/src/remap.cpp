@@ -76,8 +76,6 @@ HWY_INLINE I32x4 KeepInside(const float* coordinates, int length, int margin) {
   return hn::Min(hn::ConvertTo(kI32x4, raised), hn::Set(kI32x4, length - 3));
 }
 
-HWY_INLINE U16x8 SumBytePairs(U8x16 bytes) { return hn::Add(EvenBytes(bytes), OddBytes(bytes)); }
-
 // The sum of the two halves of each 32-bit lane, divided by 2^kBits.
 template <int kBits>
 HWY_INLINE U32x4 MeanOfHalves(U16x8 halves) {

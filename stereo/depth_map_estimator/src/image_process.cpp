@@ -59,8 +59,38 @@ HWY_INLINE void AverageFourSamples(ConstPlane<uint8_t> source, Plane<uint8_t> de
   }
 }
 
+// Sixteen blocks of colours at a time: the two pixels of a block's row add up as one 16-bit lane.
+HWY_INLINE void AverageColourBlocks(const uint8_t* upper, const uint8_t* lower, uint8_t* means) {
+  constexpr int kBytes = 16 * kColourChannels;
+  std::array<U16x8, 2 * kColourChannels> sums;  // Of the first eight blocks, then the next.
+  sums.fill(hn::Zero(kU16x8));
+  for (const uint8_t* row : {upper, lower}) {
+    for (int half = 0; half < 2; ++half) {
+      std::array<U8x16, kColourChannels> channels;
+      hn::LoadInterleaved3(kU8x16, row + half * kBytes, channels[0], channels[1], channels[2]);
+      for (int c = 0; c < kColourChannels; ++c) {
+        sums[half * kColourChannels + c] =
+            hn::Add(sums[half * kColourChannels + c], SumBytePairs(channels[c]));
+      }
+    }
+  }
+  const auto mean = [&](int c) {
+    return Narrow(hn::ShiftRight<2>(sums[c]), hn::ShiftRight<2>(sums[kColourChannels + c]));
+  };
+  hn::StoreInterleaved3(mean(0), mean(1), mean(2), kU8x16, means);
+}
+
 void DownScale_Area2x(ConstPlane<uint8_t> source, Plane<uint8_t> destination, int channels) {
-  AverageFourSamples<2>(source, destination, channels, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}});
+  if (channels != kColourChannels) {
+    AverageFourSamples<2>(source, destination, channels, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}});
+    return;
+  }
+  for (int y = 0; y < destination.height(); ++y) {
+    ForEachGroup<16>(destination.width() / kColourChannels, AverageColourBlocks,
+                     Spread<2 * kColourChannels>(source.Row(2 * y)),
+                     Spread<2 * kColourChannels>(source.Row(2 * y + 1)),
+                     Spread<kColourChannels>(destination.Row(y)));
+  }
 }
 
 void DownScale_Area3x(ConstPlane<uint8_t> source, Plane<uint8_t> destination, int channels) {
