@@ -52,31 +52,40 @@ struct Neighbours {
   const uint16_t* weights;
 };
 
-void PullRow(uint16_t* values, Neighbours a, Neighbours b, int count) {
+// The products are whole numbers below 2^24 and thus exact; the division may be an estimate. Its
+// nearest whole number is the wanted quotient or one more.
+HWY_INLINE U32x4 PullFour(U32x4 own, U32x4 a, U32x4 weightA, U32x4 b, U32x4 weightB) {
   const F32x4 ownWeight = hn::Set(kF32x4, kOwnWeight);
-  int x = 0;
-  for (; x <= count - 4; x += 4) {
-    const auto load = [x](const uint16_t* row) {
-      return ToFloats(hn::PromoteTo(kU32x4, hn::LoadU(kU16x4, row + x)));
-    };
-    const F32x4 weightA = load(a.weights);
-    const F32x4 weightB = load(b.weights);
-    const F32x4 divisor = hn::Add(hn::Add(weightA, weightB), ownWeight);
-    const F32x4 sum =
-        hn::Add(hn::Add(hn::Mul(weightA, load(a.values)), hn::Mul(weightB, load(b.values))),
-                hn::Mul(ownWeight, load(values)));
+  const F32x4 divisor = hn::Add(hn::Add(ToFloats(weightA), ToFloats(weightB)), ownWeight);
+  const F32x4 sum = hn::Add(
+      hn::Add(hn::Mul(ToFloats(weightA), ToFloats(a)), hn::Mul(ToFloats(weightB), ToFloats(b))),
+      hn::Mul(ownWeight, ToFloats(own)));
+  const I32x4 nearest =
+      hn::ConvertTo(kI32x4, hn::Add(hn::Div(sum, divisor), hn::Set(kF32x4, 0.5f)));
+  const auto tooLarge = Exceeds(hn::Mul(hn::ConvertTo(kF32x4, nearest), divisor), sum);
+  return hn::BitCast(kU32x4,
+                     hn::Add(nearest, hn::BitCast(kI32x4, hn::VecFromMask(kF32x4, tooLarge))));
+}
 
-    // The products are whole numbers below 2^24 and thus exact; the division may be an estimate.
-    // Its nearest whole number is the wanted quotient or one more.
-    const I32x4 nearest =
-        hn::ConvertTo(kI32x4, hn::Add(hn::Div(sum, divisor), hn::Set(kF32x4, 0.5f)));
-    const auto tooLarge = Exceeds(hn::Mul(hn::ConvertTo(kF32x4, nearest), divisor), sum);
-    const I32x4 quotient = hn::Add(nearest, hn::BitCast(kI32x4, hn::VecFromMask(kF32x4, tooLarge)));
-    hn::StoreU(hn::DemoteTo(kU16x4, quotient), kU16x4, values + x);
-  }
-  for (; x < count; ++x) {
-    values[x] = Pull(values[x], a.values[x], a.weights[x], b.values[x], b.weights[x]);
-  }
+// Pull's rule, eight pixels at a time. The spare lanes of a last group weigh nothing against their
+// own weight, so they divide by no zero.
+void PullRow(uint16_t* values, Neighbours a, Neighbours b, int count) {
+  ForEachGroup<8>(
+      count,
+      [](uint16_t* own, const uint16_t* aValues, const uint16_t* aWeights, const uint16_t* bValues,
+         const uint16_t* bWeights) {
+        const U16x8 v = hn::LoadU(kU16x8, own);
+        const U16x8 av = hn::LoadU(kU16x8, aValues);
+        const U16x8 aw = hn::LoadU(kU16x8, aWeights);
+        const U16x8 bv = hn::LoadU(kU16x8, bValues);
+        const U16x8 bw = hn::LoadU(kU16x8, bWeights);
+        const U32x4 low =
+            PullFour(WidenLow(v), WidenLow(av), WidenLow(aw), WidenLow(bv), WidenLow(bw));
+        const U32x4 high =
+            PullFour(WidenHigh(v), WidenHigh(av), WidenHigh(aw), WidenHigh(bv), WidenHigh(bw));
+        hn::StoreU(Narrow(low, high), kU16x8, own);
+      },
+      values, a.values, a.weights, b.values, b.weights);
 }
 
 // A gray pixel and the two to its right stand in for three channels; the row's last one repeats.
