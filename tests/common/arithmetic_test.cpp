@@ -18,6 +18,20 @@ TEST(Arithmetic, TruncationIsDefinedForEveryValue) {
   }
 }
 
+TEST(Arithmetic, DividesWholeNumbersExactly) {
+  // Quotients just short of a whole number, at the top of the range, are where rounding would show.
+  struct Case {
+    uint32_t numerator, divisor, quotient;
+  };
+  for (const auto [numerator, divisor, quotient] :
+       {Case{UINT32_MAX, 1, UINT32_MAX}, Case{UINT32_MAX, UINT32_MAX, 1},
+        Case{UINT32_MAX - 1, UINT32_MAX, 0}, Case{UINT32_MAX, 2, 2147483647},
+        Case{UINT32_MAX - 1, 2147483647, 2}, Case{4294967293, 2147483647, 1},
+        Case{UINT32_MAX, 65537, 65535}, Case{UINT32_MAX - 1, 65537, 65534}, Case{0, 7, 0}}) {
+    EXPECT_EQ(DivideWhole(numerator, divisor), quotient) << numerator << " / " << divisor;
+  }
+}
+
 TEST(Arithmetic, CountersStopAtTheTop) {
   int32_t counter = INT32_MAX - 1;
   CountUp(counter);

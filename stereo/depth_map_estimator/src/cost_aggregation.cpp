@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/arithmetic.h"
 #include "common/simd.h"
 #include "stereo/depth_map_estimator/src/cross_arms.h"
 
@@ -81,7 +82,7 @@ HWY_INLINE void MultiplyIntoMeans(const ColumnSums& before, const ColumnSums& th
 
 void DivideIntoMeans(const ColumnSums& before, const ColumnSums& through, uint32_t pixels,
                      uint8_t* means) {
-  for (int k = 0; k < kLevelsPerGroup; ++k) means[k] = (through[k] - before[k]) / pixels;
+  for (int k = 0; k < kLevelsPerGroup; ++k) means[k] = DivideWhole(through[k] - before[k], pixels);
 }
 
 // Turns the sum over each pixel's vertical arms into a mean, given the pixel's divisor in the form
@@ -101,12 +102,7 @@ void CostAgg_PassCols(ConstPlane<ColumnSums> columnSums, ConstPlane<Arms> arms,
 
 }  // namespace
 
-// The phone has no integer division. Both numbers are whole and below 2^24, so a float holds them
-// exactly, and the rounded quotient of two such never reaches the next whole number above the exact
-// one: truncating it gives the integer quotient.
-uint32_t ReciprocalQ16(uint32_t n) {
-  return static_cast<uint32_t>(static_cast<float>(kReciprocalOne + n / 2) / static_cast<float>(n));
-}
+uint32_t ReciprocalQ16(uint32_t n) { return DivideWhole(kReciprocalOne + n / 2, n); }
 
 void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit,
                         Averaging averaging) {
