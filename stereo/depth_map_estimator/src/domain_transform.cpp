@@ -147,9 +147,38 @@ void DomainTransform_BoxPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> gui
   }
 }
 
+constexpr int kBlockSide = 8;
+
+// Eight rows of eight bytes turned into eight columns. Interleaving row k with row k + 4 moves the
+// three bits of a byte's row and the three of its column along by one place, so three such rounds
+// swap the two.
+HWY_INLINE void TransposeBlock(ConstPlane<uint8_t> source, Point corner,
+                               Plane<uint8_t> destination) {
+  std::array<hn::Vec64<uint8_t>, kBlockSide> rows;
+  for (int i = 0; i < kBlockSide; ++i) rows[i] = hn::LoadU(kU8x8, &source(corner.x, corner.y + i));
+  for (int round = 0; round < 3; ++round) {
+    std::array<hn::Vec64<uint8_t>, kBlockSide> next;
+    for (int k = 0; k < kBlockSide / 2; ++k) {
+      next[2 * k] = hn::InterleaveLower(kU8x8, rows[k], rows[k + kBlockSide / 2]);
+      next[2 * k + 1] = hn::InterleaveUpper(kU8x8, rows[k], rows[k + kBlockSide / 2]);
+    }
+    rows = next;
+  }
+  for (int i = 0; i < kBlockSide; ++i) {
+    hn::StoreU(rows[i], kU8x8, &destination(corner.y, corner.x + i));
+  }
+}
+
 void Transpose(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
+  const Point blocks = {RoundDownToMultiple(source.width(), kBlockSide),
+                        RoundDownToMultiple(source.height(), kBlockSide)};
+  for (int y = 0; y < blocks.y; y += kBlockSide) {
+    for (int x = 0; x < blocks.x; x += kBlockSide) TransposeBlock(source, {x, y}, destination);
+  }
   for (int y = 0; y < source.height(); ++y) {
-    for (int x = 0; x < source.width(); ++x) destination(y, x) = source(x, y);
+    for (int x = y < blocks.y ? blocks.x : 0; x < source.width(); ++x) {
+      destination(y, x) = source(x, y);
+    }
   }
 }
 
