@@ -205,7 +205,9 @@ HWY_INLINE F32x4 SolverWeights(const uint8_t* confidences) {
 }
 
 void EnlargeConfidence(const DepthTask& task, ConstPlane<uint8_t> coarse, Plane<float> weights) {
-  Enlarge<4>(task, coarse, weights, SolverWeights);
+  // A lambda, unlike a function's address, leaves the weights inline in the loop.
+  Enlarge<4>(task, coarse, weights,
+             [](const uint8_t* confidences) { return SolverWeights(confidences); });
 
   // Nothing was matched beyond the last whole block.
   constexpr std::array<uint8_t, 4> kUnmatched = {};
