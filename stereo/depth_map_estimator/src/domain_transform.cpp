@@ -16,6 +16,7 @@ namespace {
 
 // Samples lie at least 1 apart in the domain, so a window holds no more than twice this many.
 constexpr int kMaxRadius = 100;
+static_assert(2 * kMaxRadius * UINT8_MAX < 1 << 16, "A window's sum must fit 16 bits.");
 
 constexpr int kReciprocalBits = 15;
 constexpr auto ReciprocalQ15 = [] {
@@ -36,7 +37,9 @@ struct Box {
 // for them would take branches that no processor can predict.
 struct LineDomain {
   Buffer<int32_t> starts;  // The position at which the box of each sample starts.
-  Buffer<uint32_t> sums;   // Entry i: of the samples before sample i.
+  // Entry i: of the samples before sample i, modulo 2^16. A window's sum stays below 2^16, so the
+  // difference of two entries is exact.
+  Buffer<uint16_t> sums;
   Buffer<uint16_t> ranks;  // At each position: how many samples lie before it.
 };
 
@@ -56,18 +59,19 @@ HWY_INLINE void FillRanks(uint16_t* ranks, size_t count, U16x8 rank) {
 constexpr int kLanes = 8;
 
 // Where each sample's box starts, and the sums of the samples before each one: running sums, eight
-// samples at a time. Neither ever exceeds kLanes * 255 within a vector.
+// samples at a time. The starts never exceed kLanes * (kMaxRadius + 1) within a vector; the sums
+// wrap around.
 void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
                  LineDomain& domain) {
   int32_t* starts = domain.starts.data();
-  uint32_t* sums = domain.sums.data();
+  uint16_t* sums = domain.sums.data();
   const int last = std::ssize(guide) - 1;
   const U16x8 stretch = hn::Set(kU16x8, box.stretch);
   const U16x8 one = hn::Set(kU16x8, 1);
   const U16x8 reach = hn::Set(kU16x8, box.radius + 1);
 
   U32x4 start = hn::Zero(kU32x4);
-  U32x4 sum = hn::Zero(kU32x4);
+  U16x8 sum = hn::Zero(kU16x8);
   starts[0] = sums[0] = 0;
   int i = 0;
   for (; i + kLanes <= last; i += kLanes) {
@@ -80,11 +84,9 @@ void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const B
     hn::StoreU(hn::BitCast(kI32x4, start), kI32x4, starts + i + 1 + kLanes / 2);
     start = hn::Broadcast<3>(start);
 
-    const U16x8 runningSums = RunningSums(LoadWidened(samples + i));
-    hn::StoreU(hn::Add(sum, WidenLow(runningSums)), kU32x4, sums + i + 1);
-    sum = hn::Add(sum, WidenHigh(runningSums));
-    hn::StoreU(sum, kU32x4, sums + i + 1 + kLanes / 2);
-    sum = hn::Broadcast<3>(sum);
+    sum = hn::Add(sum, RunningSums(LoadWidened(samples + i)));
+    hn::StoreU(sum, kU16x8, sums + i + 1);
+    sum = hn::Broadcast<kLanes - 1>(sum);
   }
   for (; i < last; ++i) {
     const int distance = 1 + box.stretch * std::abs(guide[i + 1] - guide[i]);
@@ -130,7 +132,7 @@ void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Bo
 void DomainTransform_BoxPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> guide, const Box& box,
                              LineDomain& domain, Plane<uint8_t> out) {
   const int32_t* starts = domain.starts.data();
-  const uint32_t* sums = domain.sums.data();
+  const uint16_t* sums = domain.sums.data();
   const uint16_t* firstRanks = domain.ranks.data();
   const uint16_t* endRanks = firstRanks + 2 * box.radius;
 
@@ -142,7 +144,8 @@ void DomainTransform_BoxPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> gui
     for (int i = 0; i < source.width(); ++i) {
       const uint32_t first = firstRanks[starts[i]];
       const uint32_t end = endRanks[starts[i]];
-      out(line, i) = (ReciprocalQ15[end - first] * (sums[end] - sums[first])) >> kReciprocalBits;
+      const uint16_t sum = sums[end] - sums[first];
+      out(line, i) = (ReciprocalQ15[end - first] * sum) >> kReciprocalBits;
     }
   }
 }
@@ -199,7 +202,7 @@ void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeS
   const auto rowGuide = OwnedPlane<uint8_t>::Allocate(map.size());
   const auto columnGuide = OwnedPlane<uint8_t>::Allocate(turned);
   const auto columns = OwnedPlane<uint8_t>::Allocate(turned);
-  LineDomain domain = {Buffer<int32_t>::Allocate(longest), Buffer<uint32_t>::Allocate(longest + 1),
+  LineDomain domain = {Buffer<int32_t>::Allocate(longest), Buffer<uint16_t>::Allocate(longest + 1),
                        Buffer<uint16_t>::Allocate((longest + 1) * (kMaxRadius + 1) + kRankStride)};
   if (longest > kLongestLine || !rowGuide || !columnGuide || !columns || !domain.starts ||
       !domain.sums || !domain.ranks) {
