@@ -14,10 +14,11 @@ namespace luvolens {
 inline constexpr int kCensusBorder = 3;
 
 // The first offset gives bit 24 and the last bit 0. The offsets are those of the source's pitch,
-// and the planes have the same size, at least kMinTaskSide a side. Only the rows at multiples of
-// `rowStep` are described and the others are 0, which serves a matcher that reads no more than
-// those. False when memory runs out.
+// and the planes have the same size, at least kMinTaskSide a side. Only the pixels in rows at
+// multiples of `rowStep` and columns at multiples of `columnStep` (1 to 3) are described and the
+// others are 0, which serves a matcher that reads no more than those. False when memory runs out.
 [[nodiscard]] bool Census_Transform(ConstPlane<uint8_t> source, const CensusOffsets& offsets,
-                                    Plane<uint32_t> descriptors, int rowStep = 1);
+                                    Plane<uint32_t> descriptors, int rowStep = 1,
+                                    int columnStep = 1);
 
 }  // namespace luvolens

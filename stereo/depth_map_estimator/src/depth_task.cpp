@@ -92,9 +92,10 @@ bool ComputeCosts(const DepthTask& task, RunPlanes& planes) {
                              .alongColumns = task.orientation == 1 || task.orientation == 3,
                              .dmax = task.snapshot.dmax};
   const int lastRow = costs.size().height - 1;
-  // The costs take a left descriptor only at the coarse grid's rows, but right ones from every row.
-  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, planes.censusLeft,
-                        task.coarseFactorY) ||
+  // The costs take a left descriptor only at the coarse grid's pixels, but right ones from every
+  // pixel.
+  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, planes.censusLeft, task.coarseFactorY,
+                        task.coarseFactorX) ||
       !Census_Transform(task.taskGrayR, task.censusOffsetsR, planes.censusRight) ||
       !Census_CostRows(planes.censusLeft, planes.censusRight, search, costs, {1, lastRow})) {
     return false;
