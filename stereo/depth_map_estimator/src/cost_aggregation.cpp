@@ -13,9 +13,34 @@ namespace {
 constexpr uint8_t kColourTolerance = 12;
 
 // Running sums for one group of levels. The groups take turns, which keeps the sums in the cache.
-// Along a row they may wrap around; the difference of two does not.
+// Along a row they may wrap around; the difference of two does not. Each half of a group is kept
+// as two vectors laid out in turns, which the phone loads or stores in one instruction.
 using RowSums = std::array<uint16_t, kLevelsPerGroup>;
 using ColumnSums = std::array<uint32_t, kLevelsPerGroup>;
+
+template <class Vector>
+struct Pair {
+  Vector low;
+  Vector high;
+};
+
+template <class Descriptor>
+HWY_INLINE Pair<hn::Vec<Descriptor>> LoadPair(Descriptor d, const hn::TFromD<Descriptor>* values) {
+  Pair<hn::Vec<Descriptor>> pair;
+  hn::LoadInterleaved2(d, values, pair.low, pair.high);
+  return pair;
+}
+
+template <class Descriptor>
+HWY_INLINE void StorePair(Descriptor d, Pair<hn::Vec<Descriptor>> pair,
+                          hn::TFromD<Descriptor>* values) {
+  hn::StoreInterleaved2(pair.low, pair.high, d, values);
+}
+
+// Sums of a group's levels from k to k + 7.
+HWY_INLINE Pair<U32x4> EightColumnSums(const ColumnSums& sums, int k) {
+  return LoadPair(kU32x4, &sums[k]);
+}
 
 // Beyond this many pixels a reciprocal has no bits left, so larger grids divide instead.
 constexpr uint32_t kReciprocalOne = 1 << 16;
@@ -51,20 +76,20 @@ void CostAgg_PassRows(const CostVolume& costs, int firstLevel, ConstPlane<Arms> 
       const U8x16 values = hn::LoadU(kU8x16, row + x * stride);
       low = hn::Add(low, WidenLow(values));
       high = hn::Add(high, WidenHigh(values));
-      hn::StoreU(low, kU16x8, &rowSums[x + 1][0]);
-      hn::StoreU(high, kU16x8, &rowSums[x + 1][8]);
+      StorePair(kU16x8, {low, high}, rowSums[x + 1].data());
     }
 
     for (int x = 0; x < arms.width(); ++x) {
-      const RowSums& before = rowSums[x - arms(x, y).left];
-      const RowSums& through = rowSums[x + arms(x, y).right + 1];
+      const Pair<U16x8> before = LoadPair(kU16x8, rowSums[x - arms(x, y).left].data());
+      const Pair<U16x8> through = LoadPair(kU16x8, rowSums[x + arms(x, y).right + 1].data());
       const ColumnSums& above = columnSums(x, y);
       ColumnSums& below = columnSums(x, y + 1);
-      for (int k = 0; k < kLevelsPerGroup; k += 8) {
-        const U16x8 sums = hn::Sub(hn::LoadU(kU16x8, &through[k]), hn::LoadU(kU16x8, &before[k]));
-        hn::StoreU(hn::LoadU(kU32x4, &above[k]) + WidenLow(sums), kU32x4, &below[k]);
-        hn::StoreU(hn::LoadU(kU32x4, &above[k + 4]) + WidenHigh(sums), kU32x4, &below[k + 4]);
-      }
+      const auto addEight = [&](U16x8 sums, int k) {
+        const Pair<U32x4> total = EightColumnSums(above, k);
+        StorePair(kU32x4, {total.low + WidenLow(sums), total.high + WidenHigh(sums)}, &below[k]);
+      };
+      addEight(hn::Sub(through.low, before.low), 0);
+      addEight(hn::Sub(through.high, before.high), kLevelsPerGroup / 2);
     }
   }
 }
@@ -72,17 +97,28 @@ void CostAgg_PassRows(const CostVolume& costs, int firstLevel, ConstPlane<Arms> 
 // The reciprocal of a very large region is coarse, and may be rounded up; hence the cap.
 HWY_INLINE void MultiplyIntoMeans(const ColumnSums& before, const ColumnSums& through,
                                   uint32_t reciprocal, uint8_t* means) {
-  const auto fourAt = [&](int k) {
-    const U32x4 sums = hn::Sub(hn::LoadU(kU32x4, &through[k]), hn::LoadU(kU32x4, &before[k]));
-    return hn::BitCast(kU16x8, hn::Mul(sums, hn::Set(kU32x4, reciprocal)));
+  const auto eightAt = [&](int k) {
+    const Pair<U32x4> first = EightColumnSums(before, k);
+    const Pair<U32x4> last = EightColumnSums(through, k);
+    const auto scaled = [&](U32x4 sums) {
+      return hn::BitCast(kU16x8, hn::Mul(sums, hn::Set(kU32x4, reciprocal)));
+    };
+    return hn::ConcatOdd(kU16x8, scaled(hn::Sub(last.high, first.high)),
+                         scaled(hn::Sub(last.low, first.low)));
   };
-  const auto eightAt = [&](int k) { return hn::ConcatOdd(kU16x8, fourAt(k + 4), fourAt(k)); };
   hn::StoreU(hn::Min(Narrow(eightAt(0), eightAt(8)), hn::Set(kU8x16, kMaxCost)), kU8x16, means);
 }
 
 void DivideIntoMeans(const ColumnSums& before, const ColumnSums& through, uint32_t pixels,
                      uint8_t* means) {
-  for (int k = 0; k < kLevelsPerGroup; ++k) means[k] = DivideWhole(through[k] - before[k], pixels);
+  ColumnSums sums;
+  for (int k = 0; k < kLevelsPerGroup; k += 8) {
+    const Pair<U32x4> first = EightColumnSums(before, k);
+    const Pair<U32x4> last = EightColumnSums(through, k);
+    hn::StoreU(hn::Sub(last.low, first.low), kU32x4, &sums[k]);
+    hn::StoreU(hn::Sub(last.high, first.high), kU32x4, &sums[k + 4]);
+  }
+  for (int k = 0; k < kLevelsPerGroup; ++k) means[k] = DivideWhole(sums[k], pixels);
 }
 
 // Turns the sum over each pixel's vertical arms into a mean, given the pixel's divisor in the form
