@@ -178,9 +178,11 @@ struct Ranking {
   int second;
 };
 
-// `indices` holds kNoBid for the padding, which fills the last group of levels.
+// `indices` holds kNoBid for the padding, which fills the last group of levels. The group count is
+// a constant, so that the loop over them unrolls.
+template <int kGroups>
 HWY_INLINE Ranking RankEntries(const uint8_t* costs, const uint8_t* alongRows,
-                               const uint8_t* alongColumns, const uint16_t* indices, int count) {
+                               const uint8_t* alongColumns, const uint16_t* indices) {
   U16x8 lowest = hn::Set(kU16x8, kNoBid);
   U16x8 nextLowest = lowest;
   const auto take = [&](U16x8 own, U16x8 rows, U16x8 columns, int k) {
@@ -189,7 +191,8 @@ HWY_INLINE Ranking RankEntries(const uint8_t* costs, const uint8_t* alongRows,
     nextLowest = hn::Min(nextLowest, hn::Max(lowest, bids));
     lowest = hn::Min(lowest, bids);
   };
-  for (int k = 0; k < count; k += kLevelsPerGroup) {
+  HWY_UNROLL(4)
+  for (int k = 0; k < kGroups * kLevelsPerGroup; k += kLevelsPerGroup) {
     const U8x16 own = hn::LoadU(kU8x16, costs + k);
     const U8x16 rows = hn::LoadU(kU8x16, alongRows + k);
     const U8x16 columns = hn::LoadU(kU8x16, alongColumns + k);
@@ -211,11 +214,12 @@ uint8_t ConfidenceOf(const Ranking& ranking) {
 }
 
 // Returns the total of the winning sums.
+template <int kGroups>
 int64_t SGM_SelectDisparity(const CostVolume& costs, const CostVolume& alongRows,
                             const CostVolume& alongColumns, Plane<uint8_t> levels,
                             Plane<uint8_t> confidence) {
+  constexpr int kStride = kGroups * kLevelsPerGroup;
   const int count = costs.levels();
-  const int stride = costs.stride();
   std::array<uint16_t, kMaxEntries> indices;
   for (int k = 0; k < kMaxEntries; ++k) indices[k] = k < count ? k : kNoBid;
 
@@ -223,14 +227,23 @@ int64_t SGM_SelectDisparity(const CostVolume& costs, const CostVolume& alongRows
   for (int y = 0; y < levels.height(); ++y) {
     const std::array rows = {costs.At(0, y), alongRows.At(0, y), alongColumns.At(0, y)};
     for (int x = 0; x < levels.width(); ++x) {
-      const Ranking ranking = RankEntries(rows[0] + x * stride, rows[1] + x * stride,
-                                          rows[2] + x * stride, indices.data(), count);
+      const Ranking ranking = RankEntries<kGroups>(rows[0] + x * kStride, rows[1] + x * kStride,
+                                                   rows[2] + x * kStride, indices.data());
       levels(x, y) = count - 1 - ranking.entry;
       confidence(x, y) = ConfidenceOf(ranking);
       total += ranking.best;
     }
   }
   return total;
+}
+
+int64_t SelectDisparity(const CostVolume& costs, const CostVolume& alongRows,
+                        const CostVolume& alongColumns, Plane<uint8_t> levels,
+                        Plane<uint8_t> confidence) {
+  constexpr std::array kSelections = {SGM_SelectDisparity<1>, SGM_SelectDisparity<2>,
+                                      SGM_SelectDisparity<3>, SGM_SelectDisparity<4>};
+  return kSelections[costs.stride() / kLevelsPerGroup - 1](costs, alongRows, alongColumns, levels,
+                                                           confidence);
 }
 
 }  // namespace
@@ -250,7 +263,7 @@ int32_t SGM_Match(const CostVolume& costs, ConstPlane<uint8_t> gray, Plane<uint8
   SGM_PathRowsBack(costs, edges, alongRows);
   SGM_PathCols(costs, edges, alongColumns);
   SGM_PathColsBack(costs, edges, alongColumns);
-  const int64_t total = SGM_SelectDisparity(costs, alongRows, alongColumns, levels, confidence);
+  const int64_t total = SelectDisparity(costs, alongRows, alongColumns, levels, confidence);
   return static_cast<int32_t>(2 * total / size.area());
 }
 
