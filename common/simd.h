@@ -99,6 +99,39 @@ HWY_INLINE Vector RoundingShiftRight(Vector v) {
   return hn::ShiftRight<kBits>(hn::Add(v, hn::Set(hn::DFromV<Vector>(), 1 << (kBits - 1))));
 }
 
+// Two vectors that are always loaded and stored together. The phone moves them in one instruction
+// when their lanes lie in turns; other processors would need shuffles for that, so they keep each
+// vector whole. So what a pair's memory holds differs between processors: read it only with
+// LoadPair.
+template <class Vector>
+struct Pair {
+  Vector low;
+  Vector high;
+};
+
+template <class Descriptor>
+HWY_INLINE Pair<hn::Vec<Descriptor>> LoadPair(Descriptor d, const hn::TFromD<Descriptor>* values) {
+  Pair<hn::Vec<Descriptor>> pair;
+#if HWY_TARGET == HWY_NEON
+  hn::LoadInterleaved2(d, values, pair.low, pair.high);
+#else
+  pair.low = hn::LoadU(d, values);
+  pair.high = hn::LoadU(d, values + hn::Lanes(d));
+#endif
+  return pair;
+}
+
+template <class Descriptor>
+HWY_INLINE void StorePair(Descriptor d, Pair<hn::Vec<Descriptor>> pair,
+                          hn::TFromD<Descriptor>* values) {
+#if HWY_TARGET == HWY_NEON
+  hn::StoreInterleaved2(pair.low, pair.high, d, values);
+#else
+  hn::StoreU(pair.low, d, values);
+  hn::StoreU(pair.high, d, values + hn::Lanes(d));
+#endif
+}
+
 // |a - b| of unsigned 8-bit or 16-bit lanes.
 template <typename Vector>
 HWY_INLINE Vector AbsoluteDifference(Vector a, Vector b) {

@@ -14,28 +14,9 @@ constexpr uint8_t kColourTolerance = 12;
 
 // Running sums for one group of levels. The groups take turns, which keeps the sums in the cache.
 // Along a row they may wrap around; the difference of two does not. Each half of a group is kept
-// as two vectors laid out in turns, which the phone loads or stores in one instruction.
+// as a pair of vectors.
 using RowSums = std::array<uint16_t, kLevelsPerGroup>;
 using ColumnSums = std::array<uint32_t, kLevelsPerGroup>;
-
-template <class Vector>
-struct Pair {
-  Vector low;
-  Vector high;
-};
-
-template <class Descriptor>
-HWY_INLINE Pair<hn::Vec<Descriptor>> LoadPair(Descriptor d, const hn::TFromD<Descriptor>* values) {
-  Pair<hn::Vec<Descriptor>> pair;
-  hn::LoadInterleaved2(d, values, pair.low, pair.high);
-  return pair;
-}
-
-template <class Descriptor>
-HWY_INLINE void StorePair(Descriptor d, Pair<hn::Vec<Descriptor>> pair,
-                          hn::TFromD<Descriptor>* values) {
-  hn::StoreInterleaved2(pair.low, pair.high, d, values);
-}
 
 // Sums of a group's levels from k to k + 7.
 HWY_INLINE Pair<U32x4> EightColumnSums(const ColumnSums& sums, int k) {
