@@ -178,16 +178,21 @@ struct Ranking {
   int second;
 };
 
-// `indices` holds kNoBid for the padding, which fills the last group of levels. The group count is
-// a constant, so that the loop over them unrolls.
+// Each entry's index, eight to a vector, and kNoBid for the padding, which fills the last group of
+// levels.
+template <int kGroups>
+using Indices = std::array<U16x8, 2 * kGroups>;
+
+// The group count is a constant, so that the loop over them unrolls and the indices stay in
+// registers.
 template <int kGroups>
 HWY_INLINE Ranking RankEntries(const uint8_t* costs, const uint8_t* alongRows,
-                               const uint8_t* alongColumns, const uint16_t* indices) {
+                               const uint8_t* alongColumns, const Indices<kGroups>& indices) {
   U16x8 lowest = hn::Set(kU16x8, kNoBid);
   U16x8 nextLowest = lowest;
   const auto take = [&](U16x8 own, U16x8 rows, U16x8 columns, int k) {
     const U16x8 sums = own * hn::Set(kU16x8, kPaths) + rows + columns;
-    const U16x8 bids = hn::Or(hn::ShiftLeft<kIndexBits>(sums), hn::LoadU(kU16x8, indices + k));
+    const U16x8 bids = hn::Or(hn::ShiftLeft<kIndexBits>(sums), indices[k / (kLevelsPerGroup / 2)]);
     nextLowest = hn::Min(nextLowest, hn::Max(lowest, bids));
     lowest = hn::Min(lowest, bids);
   };
@@ -220,15 +225,19 @@ int64_t SGM_SelectDisparity(const CostVolume& costs, const CostVolume& alongRows
                             Plane<uint8_t> confidence) {
   constexpr int kStride = kGroups * kLevelsPerGroup;
   const int count = costs.levels();
-  std::array<uint16_t, kMaxEntries> indices;
-  for (int k = 0; k < kMaxEntries; ++k) indices[k] = k < count ? k : kNoBid;
+  std::array<uint16_t, kStride> entries;
+  for (int k = 0; k < kStride; ++k) entries[k] = k < count ? k : kNoBid;
+  Indices<kGroups> indices;
+  for (int i = 0; i < 2 * kGroups; ++i) {
+    indices[i] = hn::LoadU(kU16x8, &entries[i * kLevelsPerGroup / 2]);
+  }
 
   int64_t total = 0;
   for (int y = 0; y < levels.height(); ++y) {
     const std::array rows = {costs.At(0, y), alongRows.At(0, y), alongColumns.At(0, y)};
     for (int x = 0; x < levels.width(); ++x) {
       const Ranking ranking = RankEntries<kGroups>(rows[0] + x * kStride, rows[1] + x * kStride,
-                                                   rows[2] + x * kStride, indices.data());
+                                                   rows[2] + x * kStride, indices);
       levels(x, y) = count - 1 - ranking.entry;
       confidence(x, y) = ConfidenceOf(ranking);
       total += ranking.best;
