@@ -118,6 +118,36 @@ void Turn(const Directions& d, float share) {
       d.plain.operand().data(), d.shadow.operand().data());
 }
 
+// Runs the iteration on the matrix of `plain` and, as a shadow, on its transpose, whose plan is
+// `shadow`.
+bool Solve(ProductPlan& plain, ProductPlan& shadow, std::span<const float> b, std::span<float> x) {
+  const int size = plain.size();
+  auto work = Buffer<float>::Allocate(int64_t{2} * size);
+  if (!work) return false;
+  const Directions d = {plain, shadow, work.data(), work.data() + size};
+
+  std::ranges::copy(x, plain.operand().begin());
+  plain.Multiply();
+  const std::span<const float> image = plain.product();
+  for (int i = 0; i < size; ++i) d.residual[i] = b[i] - image[i];
+  for (float* copy : {d.shadowResidual, plain.operand().data(), shadow.operand().data()}) {
+    std::copy_n(d.residual, size, copy);
+  }
+  float rho = Dot(d.residual, d.residual, size);
+  if (rho == 0) return true;  // The start is the solution; a step from it would be 0 / 0.
+  const float tolerance = kTolerance * std::max(rho, 1.0f);
+
+  for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+    plain.Multiply();
+    shadow.Multiply();
+    const float curvature = Dot(shadow.operand().data(), plain.product().data(), size);
+    const float previousRho = std::exchange(rho, Advance(d, rho / curvature, x));
+    if (std::abs(rho) < tolerance) return true;
+    Turn(d, rho / previousRho);
+  }
+  return false;
+}
+
 }  // namespace
 
 // The layout of a plan. A run holds the values with the same number of entries, fewest first; the
@@ -168,15 +198,68 @@ ProductPlan ProductPlan::Of(const SparseMatrix& a, Side side) {
   plan.operand_[size] = 0;
   plan.product_[size] = 0;
   plan.PlaceValues(starts.span(), places.span());
-  uint32_t* entryPlace = plan.entryPlaces_.data();
+  plan.PlaceEntries(a, side, places.span());
+  return plan;
+}
+
+ProductPlan ProductPlan::MirrorOf(const SparseMatrix& a, const ProductPlan& plain) {
+  const int size = plain.size_;
+  ProductPlan plan;
+  plan.size_ = size;
+  auto places = Buffer<uint32_t>::Allocate(size);
+  if (!places || !plan.diagonal_.Reserve(size) || !plan.operand_.Reserve(int64_t{size} + 1) ||
+      !plan.product_.Reserve(int64_t{size} + 1) ||
+      !plan.entryPlaces_.Reserve(plain.entryPlaces_.size()) ||
+      !plan.runs_.Reserve(plain.runs_.size()) || !plan.sources_.Reserve(plain.sources_.size()) ||
+      !plan.weights_.Reserve(plain.weights_.size()) ||
+      !plan.targets_.Reserve(plain.targets_.size())) {
+    return {};
+  }
+  std::ranges::copy(a.diagonal.span(), plan.diagonal_.data());
+  plan.operand_[size] = 0;
+  plan.product_[size] = 0;
+
+  // A value's lanes and first place are those of its row. The first of a row's entries has its
+  // first place, and is the last one written going backwards.
+  const std::span<const Entry> entries = a.entries();
+  for (int i = a.entryCount - 1; i >= 0; --i) places[entries[i].row] = plain.entryPlaces_[i];
+  plan.runCount_ = plain.runCount_;
+  std::ranges::copy(plain.runs_.span().first(plain.runCount_), plan.runs_.data());
+  const float* const spareProduct = plain.product_.data() + size;
+  uint32_t group = 0;
+  uint32_t step = 0;
+  for (const Run run : plan.runs_.span().first(plan.runCount_)) {
+    for (const uint32_t end = group + run.groups; group < end; ++group) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        const uint32_t target = kLanes * group + lane;
+        plan.targets_[target] =
+            plan.product_.data() + (plain.targets_[target] - plain.product_.data());
+      }
+    }
+    step += run.groups * run.entries;
+    // The lanes beyond the run's last value, as the plain plan has them.
+    for (int lane = 0; lane < kLanes; ++lane) {
+      if (plain.targets_[kLanes * (group - 1) + lane] != spareProduct) continue;
+      for (uint32_t last = step - run.entries; last < step; ++last) {
+        plan.sources_[kLanes * last + lane] = plan.operand_.data() + size;
+        plan.weights_[kLanes * last + lane] = 0;
+      }
+    }
+  }
+  plan.PlaceEntries(a, Side::kTranspose, places.span());
+  return plan;
+}
+
+void ProductPlan::PlaceEntries(const SparseMatrix& a, Side side, std::span<uint32_t> places) {
+  const bool transposed = side == Side::kTranspose;
+  uint32_t* entryPlace = entryPlaces_.data();
   for (const Entry& entry : a.entries()) {
     const int value = transposed ? entry.column : entry.row;
     const uint32_t place = std::exchange(places[value], places[value] + kLanes);
-    plan.sources_[place] = plan.operand_.data() + (transposed ? entry.row : entry.column);
-    plan.weights_[place] = entry.value;
+    sources_[place] = operand_.data() + (transposed ? entry.row : entry.column);
+    weights_[place] = entry.value;
     *entryPlace++ = place;
   }
-  return plan;
 }
 
 void ProductPlan::Reweigh(const SparseMatrix& a) {
@@ -289,38 +372,14 @@ SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& se
 
 bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b, std::span<float> x) {
   ProductPlan plain = ProductPlan::Of(a, ProductPlan::Side::kMatrix);
-  return plain && BilateralSolver_Iterate(a, plain, b, x);
+  ProductPlan shadow = ProductPlan::Of(a, ProductPlan::Side::kTranspose);
+  return plain && shadow && Solve(plain, shadow, b, x);
 }
 
 bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain, std::span<const float> b,
                              std::span<float> x) {
-  const int size = a.size();
-  // The iteration runs on the matrix and, as a shadow, on its transpose.
-  ProductPlan shadow = ProductPlan::Of(a, ProductPlan::Side::kTranspose);
-  auto work = Buffer<float>::Allocate(int64_t{2} * size);
-  if (!shadow || !work) return false;
-  const Directions d = {plain, shadow, work.data(), work.data() + size};
-
-  std::ranges::copy(x, plain.operand().begin());
-  plain.Multiply();
-  const std::span<const float> image = plain.product();
-  for (int i = 0; i < size; ++i) d.residual[i] = b[i] - image[i];
-  for (float* copy : {d.shadowResidual, plain.operand().data(), shadow.operand().data()}) {
-    std::copy_n(d.residual, size, copy);
-  }
-  float rho = Dot(d.residual, d.residual, size);
-  if (rho == 0) return true;  // The start is the solution; a step from it would be 0 / 0.
-  const float tolerance = kTolerance * std::max(rho, 1.0f);
-
-  for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-    plain.Multiply();
-    shadow.Multiply();
-    const float curvature = Dot(shadow.operand().data(), plain.product().data(), size);
-    const float previousRho = std::exchange(rho, Advance(d, rho / curvature, x));
-    if (std::abs(rho) < tolerance) return true;
-    Turn(d, rho / previousRho);
-  }
-  return false;
+  ProductPlan shadow = ProductPlan::MirrorOf(a, plain);
+  return shadow && Solve(plain, shadow, b, x);
 }
 
 }  // namespace luvolens

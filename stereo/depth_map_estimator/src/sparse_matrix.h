@@ -47,6 +47,11 @@ class ProductPlan {
 
   // The operand is not set. Empty when memory runs out.
   static ProductPlan Of(const SparseMatrix& a, Side side);
+  // The transpose's plan, when the entries of `a` come in mirrored pairs: with one in row r and
+  // column c, one in row c and column r. Each column then has as many entries as its row, so the
+  // transpose takes the layout of `plain`, a plan of `a` for the matrix's side, and only the order
+  // within each value is laid out anew. Empty when memory runs out.
+  static ProductPlan MirrorOf(const SparseMatrix& a, const ProductPlan& plain);
 
   explicit operator bool() const { return static_cast<bool>(targets_); }
   int size() const { return size_; }
@@ -77,6 +82,9 @@ class ProductPlan {
   bool Reserve(std::span<const RunStart> starts);
   // Gives each value with entries its lane, and `places` the place of its first entry.
   void PlaceValues(std::span<RunStart> starts, std::span<uint32_t> places);
+  // Lays out the entries of `a`, each at the next place of its value, and notes their places.
+  // `places` holds each value's first place.
+  void PlaceEntries(const SparseMatrix& a, Side side, std::span<uint32_t> places);
 
   int size_ = 0;
   Buffer<float> diagonal_;
@@ -104,6 +112,7 @@ SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& se
 [[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b,
                                            std::span<float> x);
 // The same with `plain`, a plan of `a` that the caller made, or reweighed, for the matrix's side.
+// The entries of `a` come in mirrored pairs, as for ProductPlan::MirrorOf.
 [[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain,
                                            std::span<const float> b, std::span<float> x);
 

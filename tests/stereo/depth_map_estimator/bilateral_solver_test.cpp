@@ -125,6 +125,38 @@ TEST(SparseMatrix, APlanMultipliesAsAPlainLoopDoes) {
   }
 }
 
+TEST(SparseMatrix, AMirroredPlanMultipliesByTheTransposeAsAPlainLoopDoes) {
+  // A grid's rows list their neighbours in the order of their edges, not by column, and the
+  // values differ from those of their mirrors.
+  bool outOfOrder = false;
+  for (const Size size : {Size{37, 29}, Size{9, 1}, Size{61, 45}}) {
+    BilateralGrid grid = GridOf(NoiseColours(size, 40));
+    SparseMatrix& matrix = grid.blur;
+    const int vertices = matrix.size();
+    PlainMatrix plain = {std::vector<float>(vertices),
+                         std::vector<std::vector<std::pair<int, float>>>(vertices)};
+    std::vector<float> operand(vertices);
+    for (int v = 0; v < vertices; ++v) {
+      matrix.diagonal[v] = plain.diagonal[v] = (v % 13 - 6) / 3.0f;
+      operand[v] = (v * 53 % 97 - 40) * 1.0e3f / 7.0f;
+    }
+    for (int i = 0; SparseMatrix::Entry & entry : matrix.entries()) {
+      entry.value = 1 + (i++ * 37 % 101) / 7.0f;
+      auto& row = plain.rows[entry.row];
+      outOfOrder |= !row.empty() && row.back().first > entry.column;
+      row.emplace_back(entry.column, entry.value);
+    }
+
+    const ProductPlan matrixPlan = ProductPlan::Of(matrix, ProductPlan::Side::kMatrix);
+    ProductPlan plan = ProductPlan::MirrorOf(matrix, matrixPlan);
+    ASSERT_TRUE(plan);
+    std::ranges::copy(operand, plan.operand().begin());
+    plan.Multiply();
+    EXPECT_EQ(BitsOf(plan.product()), BitsOf(plain.TransposedTimes(operand))) << size;
+  }
+  EXPECT_TRUE(outOfOrder);
+}
+
 TEST(SparseMatrix, IterationSolvesAnUnsymmetricSystemAndReportsAHopelessOne) {
   const SparseMatrix a = MatrixOf({1, 2, 1}, {{0, 1, 3}, {1, 2, -4}, {2, 0, 0.5f}});
   const std::array<float, 3> solution = {100, 200, 300};
