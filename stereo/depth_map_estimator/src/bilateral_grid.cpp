@@ -71,8 +71,9 @@ int SplatCell(ConstPlane<Colour> guide, Plane<int32_t> splat, int start, Vertice
     KeysOf(guide.Row(y), guide.width(), rowKeys.data());
     for (int x = 0; x < guide.width(); ++x) {
       const int key = rowKeys[x];
-      const int isNew = latest[key] < start;
-      splat(x, y) = latest[key] = std::max(latest[key], next * isNew);
+      const int seen = latest[key];
+      const bool isNew = seen < start;
+      splat(x, y) = latest[key] = isNew ? next : seen;
       keys[next] = key;
       next += isNew;
     }
