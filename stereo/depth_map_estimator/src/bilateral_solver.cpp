@@ -74,10 +74,10 @@ bool Splat(const BilateralGrid& grid, ConstPlane<uint8_t> map, ConstPlane<float>
 }
 
 // Scales the blur matrix from both sides so that each row sums to about its vertex's pixel count,
-// and turns it into the smoothness term: the counts less the scaled blur. `blurring` becomes a plan
-// of the blur matrix. False when memory runs out.
-bool TurnIntoSmoothness(SparseMatrix& blur, std::span<const float> pixelCounts,
-                        ProductPlan& blurring) {
+// and gives it the diagonal of the smoothness term: the counts less the scaled blur. The scales are
+// left in the operand of `blurring`, which becomes a plan of the blur matrix, for the other
+// entries. False when memory runs out.
+bool NormaliseBlur(SparseMatrix& blur, std::span<const float> pixelCounts, ProductPlan& blurring) {
   const int size = blur.size();
   blurring = ProductPlan::Of(blur, ProductPlan::Side::kMatrix);
   if (!blurring) return false;
@@ -94,19 +94,14 @@ bool TurnIntoSmoothness(SparseMatrix& blur, std::span<const float> pixelCounts,
     blur.diagonal[v] =
         (pixelCounts[v] - scales[v] * blur.diagonal[v] * scales[v]) * kSmoothnessWeight;
   }
-  const F32x4 weight = hn::Set(kF32x4, -kSmoothnessWeight);
-  ScaleEntries(blur, [&](const Entry* entries, F32x4 values) {
-    return hn::Mul(hn::Mul(hn::Mul(values, ValuesAt(scales.data(), entries, &Entry::row)),
-                           ValuesAt(scales.data(), entries, &Entry::column)),
-                   weight);
-  });
   return true;
 }
 
-// Divides each equation by its diagonal. False when memory runs out.
-bool Precondition(SparseMatrix& a, std::span<float> b) {
+// Divides each equation's diagonal and right-hand side by the diagonal, and returns the factors,
+// with which WeighEntries scales the other entries. Empty when memory runs out.
+Buffer<float> Precondition(SparseMatrix& a, std::span<float> b) {
   auto factors = Buffer<float>::Allocate(a.size());
-  if (!factors) return false;
+  if (!factors) return factors;
 
   for (int v = 0; v < a.size(); ++v) {
     const bool scaled = std::abs(a.diagonal[v]) > kMinDiagonal;
@@ -114,10 +109,21 @@ bool Precondition(SparseMatrix& a, std::span<float> b) {
     b[v] *= factors[v];
     if (scaled) a.diagonal[v] = 1;
   }
+  return factors;
+}
+
+// The blur's entries become those of the preconditioned system: each is scaled by the scales of its
+// row and its column, which gives the scaled blur, turned into the smoothness term, and divided as
+// its row's equation was, in that order.
+void WeighEntries(SparseMatrix& a, std::span<const float> scales, std::span<const float> factors) {
+  const F32x4 weight = hn::Set(kF32x4, -kSmoothnessWeight);
   ScaleEntries(a, [&](const Entry* entries, F32x4 values) {
-    return hn::Mul(values, ValuesAt(factors.data(), entries, &Entry::row));
+    const F32x4 smoothness =
+        hn::Mul(hn::Mul(hn::Mul(values, ValuesAt(scales.data(), entries, &Entry::row)),
+                        ValuesAt(scales.data(), entries, &Entry::column)),
+                weight);
+    return hn::Mul(smoothness, ValuesAt(factors.data(), entries, &Entry::row));
   });
-  return true;
 }
 
 // Each vertex's confidence-weighted mean disparity; empty when memory runs out.
@@ -151,16 +157,17 @@ SolverOutcome BilateralSolver_Run(ConstPlane<Colour> guide, Plane<uint8_t> map,
   DataTerm data;
   ProductPlan plan;
   if (!Splat(grid, map, confidence, data) ||
-      !TurnIntoSmoothness(grid.blur, data.pixelCounts.span(), plan)) {
+      !NormaliseBlur(grid.blur, data.pixelCounts.span(), plan)) {
     return SolverOutcome::kUnsolved;
   }
   Buffer<float> solution = StartValues(data);
   // The confidences lie on the diagonal, so the system has the entries of the blur matrix, and
   // its plan.
   SparseMatrix system = BilateralSolver_Assemble(std::move(grid.blur), data.confidences);
-  if (!solution || !system || !Precondition(system, data.targets.span())) {
-    return SolverOutcome::kUnsolved;
-  }
+  if (!solution || !system) return SolverOutcome::kUnsolved;
+  const Buffer<float> factors = Precondition(system, data.targets.span());
+  if (!factors) return SolverOutcome::kUnsolved;
+  WeighEntries(system, plan.operand(), factors.span());
   plan.Reweigh(system);
   if (!BilateralSolver_Iterate(system, plan, data.targets.span(), solution.span())) {
     return SolverOutcome::kUnsolved;
