@@ -116,7 +116,9 @@ std::span<const Edge> FindEdges(Vertices& vertices, std::span<Edge> room) {
   Edge* next = room.data();
 
   vertices.ForgetKeys();
-  for (int cell = 0; cell < vertices.cells.area(); ++cell) {
+  // The cell's column is counted, which spares a division for each cell.
+  for (int cell = 0, column = 0; cell < vertices.cells.area(); ++cell, ++column) {
+    if (column == across) column = 0;
     const int start = starts[cell];
     const int end = starts[cell + 1];
     const auto link = [&](int vertex, int keyInCell) {
@@ -133,7 +135,7 @@ std::span<const Edge> FindEdges(Vertices& vertices, std::span<Edge> room) {
       for (const int step : kKeySteps) link(v, keys[v] + step);
     }
     if (cell >= across) linkEarlierCell(cell - across);
-    if (cell % across > 0) linkEarlierCell(cell - 1);
+    if (column > 0) linkEarlierCell(cell - 1);
   }
   return {room.data(), next};
 }
