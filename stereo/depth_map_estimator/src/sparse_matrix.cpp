@@ -55,9 +55,13 @@ HWY_INLINE F32x4 Gather(const float* const places[kLanes]) {
 // Adds the four lanes to `sum` one by one, in order, as a plain loop would. A sum that starts at +0
 // is never -0, so the zeros that a group loop puts after a row's end leave it as it is.
 HWY_INLINE void AddInOrder(F32x4 values, float& sum) {
-  alignas(16) float lanes[kLanes];
-  hn::Store(values, kF32x4, lanes);
-  for (const float lane : lanes) sum += lane;
+  // Each lane is taken as the first of a half, which the phone reads in place.
+  const hn::Full64<float> half;
+  const F32x4 swapped = hn::Reverse2(kF32x4, values);
+  sum += hn::GetLane(values);
+  sum += hn::GetLane(swapped);
+  sum += hn::GetLane(hn::UpperHalf(half, values));
+  sum += hn::GetLane(hn::UpperHalf(half, swapped));
 }
 
 // The sum of a[i] * b[i] over the first `count` values, in order of i.
