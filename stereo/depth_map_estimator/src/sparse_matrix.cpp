@@ -210,7 +210,8 @@ ProductPlan ProductPlan::MirrorOf(const SparseMatrix& a, const ProductPlan& plai
   const int size = plain.size_;
   ProductPlan plan;
   plan.size_ = size;
-  auto places = Buffer<uint32_t>::Allocate(size);
+  // The spare lanes have a place too, which nothing reads.
+  auto places = Buffer<uint32_t>::Allocate(int64_t{size} + 1);
   if (!places || !plan.diagonal_.Reserve(size) || !plan.operand_.Reserve(int64_t{size} + 1) ||
       !plan.product_.Reserve(int64_t{size} + 1) ||
       !plan.entryPlaces_.Reserve(plain.entryPlaces_.size()) ||
@@ -223,27 +224,23 @@ ProductPlan ProductPlan::MirrorOf(const SparseMatrix& a, const ProductPlan& plai
   plan.operand_[size] = 0;
   plan.product_[size] = 0;
 
-  // A value's lanes and first place are those of its row. The first of a row's entries has its
-  // first place, and is the last one written going backwards.
-  const std::span<const Entry> entries = a.entries();
-  for (int i = a.entryCount - 1; i >= 0; --i) places[entries[i].row] = plain.entryPlaces_[i];
+  // A value keeps the lane of its row, and its first place: that of its group's first step.
   plan.runCount_ = plain.runCount_;
   std::ranges::copy(plain.runs_.span().first(plain.runCount_), plan.runs_.data());
-  const float* const spareProduct = plain.product_.data() + size;
   uint32_t group = 0;
   uint32_t step = 0;
   for (const Run run : plan.runs_.span().first(plan.runCount_)) {
-    for (const uint32_t end = group + run.groups; group < end; ++group) {
+    for (const uint32_t end = group + run.groups; group < end; ++group, step += run.entries) {
       for (int lane = 0; lane < kLanes; ++lane) {
         const uint32_t target = kLanes * group + lane;
-        plan.targets_[target] =
-            plan.product_.data() + (plain.targets_[target] - plain.product_.data());
+        const auto value = plain.targets_[target] - plain.product_.data();
+        plan.targets_[target] = plan.product_.data() + value;
+        places[value] = kLanes * step + lane;
       }
     }
-    step += run.groups * run.entries;
     // The lanes beyond the run's last value, as the plain plan has them.
     for (int lane = 0; lane < kLanes; ++lane) {
-      if (plain.targets_[kLanes * (group - 1) + lane] != spareProduct) continue;
+      if (plan.targets_[kLanes * (group - 1) + lane] != plan.product_.data() + size) continue;
       for (uint32_t last = step - run.entries; last < step; ++last) {
         plan.sources_[kLanes * last + lane] = plan.operand_.data() + size;
         plan.weights_[kLanes * last + lane] = 0;
