@@ -124,7 +124,7 @@ std::span<const Edge> FindEdges(Vertices& vertices, std::span<Edge> room) {
     const auto link = [&](int vertex, int keyInCell) {
       const int other = latest[keyInCell];
       *next = {vertex, other};
-      next += other >= start;
+      next = other >= start ? next + 1 : next;
     };
     const auto linkEarlierCell = [&](int earlier) {
       for (int v = starts[earlier], last = starts[earlier + 1]; v < last; ++v) link(v, keys[v]);
