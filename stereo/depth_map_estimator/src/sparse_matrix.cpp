@@ -278,15 +278,17 @@ bool ProductPlan::Reserve(std::span<const RunStart> starts) {
 }
 
 void ProductPlan::PlaceValues(std::span<RunStart> starts, std::span<uint32_t> places) {
-  for (int v = 0; v < size_; ++v) {
+  // Read once: for all the compiler knows, the stores below could change the members.
+  float** const targets = targets_.data();
+  float* const product = product_.data();
+  for (int v = 0, size = size_; v < size; ++v) {
     const uint32_t entries = places[v];
     if (entries == 0) continue;
     RunStart& start = starts[entries];
-    const uint32_t group = start.placed / kLanes;
-    const uint32_t lane = start.placed % kLanes;
-    ++start.placed;
-    targets_[kLanes * (start.group + group) + lane] = product_.data() + v;
-    places[v] = kLanes * (start.step + group * entries) + lane;
+    const uint32_t placed = start.placed++;
+    const uint32_t lane = placed % kLanes;
+    targets[kLanes * start.group + placed] = product + v;
+    places[v] = kLanes * (start.step + placed / kLanes * entries) + lane;
   }
 
   // The lanes beyond a run's last value read the spare zero, and leave their sums in the spare
