@@ -185,17 +185,23 @@ void BilateralSolver_Slice(ConstPlane<int32_t> splat, std::span<const float> sol
   const I32x4 magnitude = hn::Set(kI32x4, INT32_MAX);
   const I32x4 belowOne = hn::Set(kI32x4, std::bit_cast<int32_t>(1.0f));
   const I32x4 belowTop = hn::Set(kI32x4, std::bit_cast<int32_t>(256.0f));
+  // The solutions of four pixels' vertices where they are bytes, and elsewhere what they keep.
+  const auto solvedOrKept = [&](const int32_t* vertices, U32x4 kept) {
+    const F32x4 values = SolutionsAt(solution.data(), vertices);
+    const I32x4 bits = hn::BitCast(kI32x4, values);
+    const I32x4 limit = hn::IfThenElse(hn::Lt(bits, hn::Zero(kI32x4)), belowOne, belowTop);
+    return hn::BitCast(kU32x4,
+                       hn::IfThenElse(hn::Lt(hn::And(bits, magnitude), limit),
+                                      hn::ConvertTo(kI32x4, values), hn::BitCast(kI32x4, kept)));
+  };
   for (int y = 0; y < map.height(); ++y) {
-    ForEachGroup<4>(
+    ForEachGroup<8>(
         map.width(),
         [&](const int32_t* vertices, uint8_t* bytes) {
-          const F32x4 values = SolutionsAt(solution.data(), vertices);
-          const I32x4 bits = hn::BitCast(kI32x4, values);
-          const I32x4 limit = hn::IfThenElse(hn::Lt(bits, hn::Zero(kI32x4)), belowOne, belowTop);
-          const I32x4 kept = hn::PromoteTo(kI32x4, hn::LoadU(kU8x4, bytes));
-          const I32x4 solved = hn::IfThenElse(hn::Lt(hn::And(bits, magnitude), limit),
-                                              hn::ConvertTo(kI32x4, values), kept);
-          hn::StoreU(hn::DemoteTo(kU8x4, solved), kU8x4, bytes);
+          const U16x8 kept = LoadWidened(bytes);
+          StoreNarrowed(Narrow(solvedOrKept(vertices, WidenLow(kept)),
+                               solvedOrKept(vertices + 4, WidenHigh(kept))),
+                        bytes);
         },
         splat.Row(y), map.Row(y));
   }
