@@ -43,10 +43,11 @@ constexpr T RoundingShiftRight(T value, int bits) {
   return (value + (T{1} << (bits - 1))) >> bits;
 }
 
-// numerator / divisor, truncated, for a divisor above 0. The phone's processor has no integer
-// division, and the routine that stands in for it takes dozens of instructions where one division
-// of doubles does. A double holds both numbers exactly, and the rounded quotient of two such never
-// reaches the next whole number above the exact one, so truncating it gives the integer quotient.
+// numerator / divisor, truncated, for a divisor above 0. The 32-bit ARM build cannot count on an
+// integer division instruction, and the routine that stands in for it takes dozens of instructions
+// where one division of doubles does. A double holds both numbers exactly, and the rounded quotient
+// of two such never reaches the next whole number above the exact one, so truncating it gives the
+// integer quotient.
 constexpr uint32_t DivideWhole(uint32_t numerator, uint32_t divisor) {
   return static_cast<uint32_t>(static_cast<double>(numerator) / divisor);
 }

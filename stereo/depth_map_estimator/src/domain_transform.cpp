@@ -96,8 +96,9 @@ void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const B
   sums[last + 1] = sums[last] + samples[last];
 }
 
-// Eight samples that lie 1 apart, as in a flat stretch of the guide, take eight ranks that count
-// up, with one store in place of eight.
+// Gives each position of the line the rank of the sample that it falls to. Eight samples that lie 1
+// apart, as in a flat stretch of the guide, take eight ranks that count up, with one store in place
+// of eight.
 void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
                 LineDomain& domain) {
   MeasureLine(samples, guide, box, domain);

@@ -81,8 +81,9 @@ class Candidates {
   OwnedPlane<uint8_t> bytes_;
 };
 
-// The group count is a constant, so that the loop over a pixel's levels unrolls and nothing but the
-// pixel's own descriptor is set up for each pixel.
+// The group count is a constant, so that the loop over a pixel's levels has a fixed trip count and
+// nothing but the pixel's own descriptor is set up for each pixel. It is kept rolled: unrolled, it
+// would hold more vectors than the phone has registers.
 template <int kGroups>
 HWY_INLINE void CostsOfPixel(uint32_t descriptor, const uint8_t* candidates, int pitch,
                              uint8_t* costs) {
@@ -140,6 +141,7 @@ void CostsOfLine(const uint32_t* left, const uint8_t* candidates, int pitch, uin
 void CostsOfLine(const uint32_t* left, const uint8_t* candidates, int pitch, uint8_t* costs,
                  int count, LineSteps steps, int groups) {
   constexpr std::array kLines = {CostsOfLine<1>, CostsOfLine<2>, CostsOfLine<3>, CostsOfLine<4>};
+  // 1 to 4 groups: the depth task allows 64 levels at most.
   kLines[groups - 1](left, candidates, pitch, costs, count, steps);
 }
 

@@ -19,7 +19,8 @@ struct CostSearch {
 // Fills some rows of the volume from two planes of census descriptors. To forgive a rectification
 // that is off by a pixel, a left descriptor meets three right ones, on its epipolar line and on the
 // two beside it: with Hamming distances a, b and c the cost is a + b + c + 3 min(a, b, c). A match
-// beyond the computed descriptors takes the nearest of them. False when memory runs out.
+// beyond the computed descriptors takes the nearest of them. The volume holds at most 64 levels, as
+// the depth task allows. False when memory runs out.
 [[nodiscard]] bool Census_CostRows(ConstPlane<uint32_t> left, ConstPlane<uint32_t> right,
                                    const CostSearch& search, CostVolume& costs, RowRange rows);
 
