@@ -169,6 +169,34 @@ TEST(SparseMatrix, IterationSolvesAnUnsymmetricSystemAndReportsAHopelessOne) {
   EXPECT_FALSE(BilateralSolver_Iterate(MatrixOf({0, 0, 0}, {}), b, x));
 }
 
+TEST(SparseMatrix, IterationStepsAsThePlainOneDoes) {
+  // Values of many magnitudes, so that the order in which each product and dot product is summed
+  // shows in the last bits; 43 values end a lane group part-way.
+  constexpr int kSize = 43;
+  const TestPlane<> noise = NoisePlane({kSize, 4}, 0, 11);
+  std::vector<float> diagonal(kSize);
+  std::vector<float> b(kSize);
+  std::vector<float> x(kSize);
+  Entries entries;
+  PlainMatrix plain = {std::vector<float>(kSize),
+                       std::vector<std::vector<std::pair<int, float>>>(kSize)};
+  for (int row = 0; row < kSize; ++row) {
+    diagonal[row] = plain.diagonal[row] = 40 + noise(row, 0) / 7.0f;
+    b[row] = static_cast<float>((noise(row, 1) - 128) * std::pow(1.7, row % 9));
+    x[row] = (noise(row, 2) - 100) / 3.0f;
+    for (const int offset : {1, 5, 17}) {
+      const int column = (row + offset * (row % 3 + 1)) % kSize;
+      const float value = (noise(column, 3) - 128) / (offset + 0.7f);
+      entries.emplace_back(row, column, value);
+      plain.rows[row].emplace_back(column, value);
+    }
+  }
+  std::vector<float> expected = x;
+  const bool converged = PlainIterate(plain, b, expected);
+  EXPECT_EQ(BilateralSolver_Iterate(MatrixOf(diagonal, entries), b, x), converged);
+  EXPECT_EQ(BitsOf(x), BitsOf(expected));
+}
+
 TestPlane<float> EvenConfidence(Size size) {
   return PlaneFrom<float>(size, [](int, int) { return 0.5f; });
 }
