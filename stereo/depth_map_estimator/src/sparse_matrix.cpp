@@ -184,23 +184,16 @@ auto ProductPlan::StartRuns(std::span<const uint32_t> entriesOfValues) -> Buffer
 
 ProductPlan ProductPlan::Of(const SparseMatrix& a, Side side) {
   const bool transposed = side == Side::kTranspose;
-  const int size = a.size();
   ProductPlan plan;
-  plan.size_ = size;
   // The entries of each value, and then the place of its next one: kLanes * step + lane.
-  auto places = Buffer<uint32_t>::AllocateZeroed(size);
-  if (!places || !plan.diagonal_.Reserve(size) || !plan.operand_.Reserve(int64_t{size} + 1) ||
-      !plan.product_.Reserve(int64_t{size} + 1) ||
-      !plan.entryPlaces_.Reserve(std::max(a.entryCount, 1))) {
+  auto places = Buffer<uint32_t>::AllocateZeroed(a.size());
+  if (!places || !plan.TakeValues(a) || !plan.entryPlaces_.Reserve(std::max(a.entryCount, 1))) {
     return {};
   }
   for (const Entry& entry : a.entries()) ++places[transposed ? entry.column : entry.row];
   Buffer<RunStart> starts = StartRuns(places.span());
   if (!starts || !plan.Reserve(starts.span())) return {};
 
-  std::ranges::copy(a.diagonal.span(), plan.diagonal_.data());
-  plan.operand_[size] = 0;
-  plan.product_[size] = 0;
   plan.PlaceValues(starts.span(), places.span());
   plan.PlaceEntries(a, side, places.span());
   return plan;
@@ -209,20 +202,14 @@ ProductPlan ProductPlan::Of(const SparseMatrix& a, Side side) {
 ProductPlan ProductPlan::MirrorOf(const SparseMatrix& a, const ProductPlan& plain) {
   const int size = plain.size_;
   ProductPlan plan;
-  plan.size_ = size;
   // The spare lanes have a place too, which nothing reads.
   auto places = Buffer<uint32_t>::Allocate(int64_t{size} + 1);
-  if (!places || !plan.diagonal_.Reserve(size) || !plan.operand_.Reserve(int64_t{size} + 1) ||
-      !plan.product_.Reserve(int64_t{size} + 1) ||
-      !plan.entryPlaces_.Reserve(plain.entryPlaces_.size()) ||
+  if (!places || !plan.TakeValues(a) || !plan.entryPlaces_.Reserve(plain.entryPlaces_.size()) ||
       !plan.runs_.Reserve(plain.runs_.size()) || !plan.sources_.Reserve(plain.sources_.size()) ||
       !plan.weights_.Reserve(plain.weights_.size()) ||
       !plan.targets_.Reserve(plain.targets_.size())) {
     return {};
   }
-  std::ranges::copy(a.diagonal.span(), plan.diagonal_.data());
-  plan.operand_[size] = 0;
-  plan.product_[size] = 0;
 
   // A value keeps the lane of its row, and its first place: that of its group's first step.
   plan.runCount_ = plain.runCount_;
@@ -241,10 +228,7 @@ ProductPlan ProductPlan::MirrorOf(const SparseMatrix& a, const ProductPlan& plai
     // The lanes beyond the run's last value, as the plain plan has them.
     for (int lane = 0; lane < kLanes; ++lane) {
       if (plan.targets_[kLanes * (group - 1) + lane] != plan.product_.data() + size) continue;
-      for (uint32_t last = step - run.entries; last < step; ++last) {
-        plan.sources_[kLanes * last + lane] = plan.operand_.data() + size;
-        plan.weights_[kLanes * last + lane] = 0;
-      }
+      plan.LeaveLaneSpare(step - run.entries, run.entries, lane);
     }
   }
   plan.PlaceEntries(a, Side::kTranspose, places.span());
@@ -267,6 +251,25 @@ void ProductPlan::Reweigh(const SparseMatrix& a) {
   std::ranges::copy(a.diagonal.span(), diagonal_.data());
   const uint32_t* entryPlace = entryPlaces_.data();
   for (const Entry& entry : a.entries()) weights_[*entryPlace++] = entry.value;
+}
+
+bool ProductPlan::TakeValues(const SparseMatrix& a) {
+  size_ = a.size();
+  if (!diagonal_.Reserve(size_) || !operand_.Reserve(int64_t{size_} + 1) ||
+      !product_.Reserve(int64_t{size_} + 1)) {
+    return false;
+  }
+  std::ranges::copy(a.diagonal.span(), diagonal_.data());
+  operand_[size_] = 0;
+  product_[size_] = 0;
+  return true;
+}
+
+void ProductPlan::LeaveLaneSpare(uint32_t firstStep, uint32_t steps, uint32_t lane) {
+  for (uint32_t step = firstStep; step < firstStep + steps; ++step) {
+    sources_[kLanes * step + lane] = operand_.data() + size_;
+    weights_[kLanes * step + lane] = 0;
+  }
 }
 
 bool ProductPlan::Reserve(std::span<const RunStart> starts) {
@@ -303,10 +306,7 @@ void ProductPlan::PlaceValues(std::span<RunStart> starts, std::span<uint32_t> pl
     const uint32_t lastSteps = start.step + (groups - 1) * entries;
     for (uint32_t lane = start.values % kLanes; lane % kLanes != 0; ++lane) {
       targets_[kLanes * lastGroup + lane] = product_.data() + size_;
-      for (uint32_t step = lastSteps; step < lastSteps + entries; ++step) {
-        sources_[kLanes * step + lane] = operand_.data() + size_;
-        weights_[kLanes * step + lane] = 0;
-      }
+      LeaveLaneSpare(lastSteps, entries, lane);
     }
   }
 }

@@ -78,8 +78,12 @@ class ProductPlan {
   template <int kEntries>
   static void AddEntries(Run run, const float* const*& sources, const float*& weights,
                          float* const*& targets);
+  // Sets the size, the diagonal of `a`, and the spare values. False when memory runs out.
+  bool TakeValues(const SparseMatrix& a);
   // False when memory runs out.
   bool Reserve(std::span<const RunStart> starts);
+  // Lets a lane that no value has read the spare zero over `steps` steps from `firstStep`.
+  void LeaveLaneSpare(uint32_t firstStep, uint32_t steps, uint32_t lane);
   // Gives each value with entries its lane, and `places` the place of its first entry.
   void PlaceValues(std::span<RunStart> starts, std::span<uint32_t> places);
   // Lays out the entries of `a`, each at the next place of its value, and notes their places.
