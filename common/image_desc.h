@@ -112,6 +112,11 @@ Status ImageDesc_CopyPixels(const ImageDesc* src, ImageDesc* dst, bool wholeBloc
 // Copies the rows of a two-plane frame, and no padding.
 void ImageDesc_CopyFrameRows(const ImageDesc& src, ImageDesc& dst);
 
+// Copies the rows of every plane that IsWellFormed checks, and no padding: the plane of FMT_GRAY
+// for a format without a layout. A plane that the two share stays as it is. Both are well formed
+// and of the same shape.
+void CopyCheckedRows(const ImageDesc& src, ImageDesc& dst);
+
 // A descriptor that owns the platform block at plane[0]. It serves wherever a descriptor is asked
 // for; a copy of it as an ImageDesc is a view.
 struct OwnedImage : ImageDesc {

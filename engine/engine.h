@@ -71,11 +71,12 @@ bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main, co
 // images are well formed; `out` has the shape of `main` and may share its planes. The blur level
 // counts from 0 to 100, and the faces are those of Engine_SetFaces.
 //
-// A frame of a format that refocus does not take, or of another shape than the first, gives
-// kBadArgument and leaves everything untouched, whatever the scene. The first frame sets everything
-// up. kBadArgument (a calibration that yields no maps) and kNoMemory leave `out` untouched, and the
+// A frame of another shape than the first gives kBadArgument and leaves everything untouched. One
+// of a format that refocus does not take gives kBadArgument too, whatever the scene. The first
+// frame sets everything up; after kBadArgument (a calibration that yields no maps) or kNoMemory the
 // next frame tries again. Otherwise the result is a LUVO_STATUS_..., or that of the depth run taken
-// over last.
+// over last. Either way `out` holds a frame: one that is not rendered, whether refused, failed or
+// never begun, leaves the rows of `main` there as they are, without the zoom.
 Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main, const ImageDesc& aux,
                            ImageDesc& out, const RefocusParam& param);
 

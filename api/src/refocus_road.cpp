@@ -3,6 +3,7 @@
 #include "api/src/context.h"
 #include "api/src/effect_strength.h"
 #include "common/arithmetic.h"
+#include "common/image_desc.h"
 
 namespace luvolens {
 namespace {
@@ -46,6 +47,13 @@ void ApplyLook(EngineContext* engine) {
   DropResult(Engine_SetFarSlope(engine, kFarSlope), Unread::kCannotFail);
 }
 
+// The engine cannot refocus a frame before it knows the cameras, and the host gets the frame as it
+// came.
+Status DeliverUnconfigured(const Frame& frame) {
+  CopyCheckedRows(frame.main, frame.out);
+  return kNotConfigured;
+}
+
 Status RunEngine(LuvoContext& ctx, const Frame& frame, const RefocusParam& param) {
   EngineContext* engine = ctx.engineContext.get();
   DropResult(Engine_SetFaces(engine, FacesOf(param)), Unread::kCannotFail);
@@ -79,7 +87,7 @@ Status RunRefocusRoad(LuvoContext& ctx, const Frame& frame) {
 
   const Status reported = road.cameraInfoSent
                               ? road.debounce.CountEngineFrame(RunEngine(ctx, frame, param))
-                              : road.debounce.CountFrame(kNotConfigured);
+                              : road.debounce.CountFrame(DeliverUnconfigured(frame));
   Luvo_UpdateFaceFocusStates(ctx.faceFocus, frame.param, ctx.engineContext.get());
   return reported;
 }

@@ -25,6 +25,25 @@ int64_t PlaneBytes(const PlaneShape& shape, int32_t height, int32_t pitch) {
   return int64_t{shape.Rows(height)} * pitch;
 }
 
+// The layout that IsWellFormed holds an image of this format to.
+ImageLayout CheckedLayoutOf(uint32_t format) {
+  const ImageLayout layout = LayoutOf(format);
+  return layout.planeCount == 0 ? LayoutOf(FMT_GRAY) : layout;
+}
+
+// In bytes and rows.
+Size PlaneSize(const PlaneShape& shape, Size imageSize) {
+  return {static_cast<int32_t>(shape.RowBytes(imageSize.width)), shape.Rows(imageSize.height)};
+}
+
+// The rows are those of the source's size.
+void CopyRowsAs(const ImageLayout& layout, const ImageDesc& src, ImageDesc& dst) {
+  for (int i = 0; i < layout.planeCount; ++i) {
+    const Size size = PlaneSize(layout.planes[i], SizeOf(src));
+    CopyPlane<uint8_t>({src.plane[i], size, src.pitch[i]}, {dst.plane[i], size, dst.pitch[i]});
+  }
+}
+
 int32_t AlignedPitch(int64_t rowBytes, int32_t alignment) {
   if (alignment < 0) return 0;
   const int64_t step = std::max(alignment, 1);
@@ -64,8 +83,7 @@ ImageLayout LayoutOf(uint32_t format) {
 }
 
 Plane<uint8_t> PlaneOf(const ImageDesc& image, int index) {
-  const PlaneShape shape = LayoutOf(image.format).planes[index];
-  const Size size = {static_cast<int32_t>(shape.RowBytes(image.width)), shape.Rows(image.height)};
+  const Size size = PlaneSize(LayoutOf(image.format).planes[index], SizeOf(image));
   return {image.plane[index], size, image.pitch[index]};
 }
 
@@ -77,8 +95,7 @@ Plane<uint8_t> ChromaBytesOf(const ImageDesc& image) {
 
 bool IsWellFormed(const ImageDesc& image) {
   if (image.width < 1 || image.height < 1) return false;
-  ImageLayout layout = LayoutOf(image.format);
-  if (layout.planeCount == 0) layout = LayoutOf(FMT_GRAY);
+  const ImageLayout layout = CheckedLayoutOf(image.format);
 
   for (int i = 0; i < layout.planeCount; ++i) {
     const PlaneShape& shape = layout.planes[i];
@@ -175,9 +192,11 @@ Status ImageDesc_CopyPixels(const ImageDesc* src, ImageDesc* dst, bool wholeBloc
 }
 
 void ImageDesc_CopyFrameRows(const ImageDesc& src, ImageDesc& dst) {
-  const Size chroma = {src.width, src.height / 2};
-  CopyPlane<uint8_t>(LumaOf(src), LumaOf(dst));
-  CopyPlane<uint8_t>({src.plane[1], chroma, src.pitch[1]}, {dst.plane[1], chroma, dst.pitch[1]});
+  CopyRowsAs(LayoutOf(FMT_NV21), src, dst);
+}
+
+void CopyCheckedRows(const ImageDesc& src, ImageDesc& dst) {
+  CopyRowsAs(CheckedLayoutOf(src.format), src, dst);
 }
 
 bool OwnedImage::EnsureLike(const ImageDesc& model) {

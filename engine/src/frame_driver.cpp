@@ -96,9 +96,16 @@ bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main,
 
 Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main, const ImageDesc& aux,
                            ImageDesc& out, const RefocusParam& param) {
-  // A refused frame is no news about the scene.
-  if (!Engine_AcceptsShapes(engine, main, aux) || !AcceptsFormats(main, aux)) return kBadArgument;
+  // A refused frame is no news about the scene. One of another shape is left as it is.
+  if (!Engine_AcceptsShapes(engine, main, aux)) return kBadArgument;
+  if (!AcceptsFormats(main, aux)) {
+    CopyCheckedRows(main, out);
+    return kBadArgument;
+  }
+
+  // A step that fails has written no whole frame, if any of it.
   const Status stepCode = RunFrame(*engine, main, aux, out, param);
+  if (stepCode != kOk) CopyCheckedRows(main, out);
   return engine->refocus ? FrameStatus(engine->refocus->feed, stepCode) : stepCode;
 }
 

@@ -153,8 +153,8 @@ LUVO_API int32_t TOV_LUVO_SetCaliData(LuvoContext* ctx, const CaliDataBuffer* da
  * Sets the full image sizes of the cameras: main width, main height, auxiliary width, auxiliary
  * height. Frames may be scaled-down versions of these; the calibration of TOV_LUVO_SetCaliData is
  * adapted to them. Without a calibration the sizes do not change how the frames are matched.
- * Refocus needs this call: until both widths are other than 0, it writes no output and its status
- * is LUVO_NOT_CONFIGURED.
+ * Refocus needs this call: until both widths are other than 0, it delivers each frame as it came,
+ * and its status is LUVO_NOT_CONFIGURED.
  */
 LUVO_API int32_t TOV_LUVO_SetCameraImageInfo(LuvoContext* ctx, const int32_t sizes[4]);
 
@@ -213,10 +213,13 @@ LUVO_API int32_t TOV_LUVO_GetDefaultParam(RefocusParam* out);
  * match, and fails with LUVO_NO_MEMORY. Depth is computed in the background; until the first depth
  * arrives, `out` holds the frame without blur.
  *   The result is debounced. A change from success to failure or back is reported only on the 13th
- *   frame in a row; until then the previous result is repeated, LUVO_OK on a new instance. So
- *   LUVO_OK does not promise that `out` was written: a frame that fails with LUVO_NOT_CONFIGURED,
- *   LUVO_BAD_ARGUMENT or LUVO_NO_MEMORY may leave it untouched. With a LUVO_STATUS_... `out` is
- *   written as usual. -1 means that the depth computation ran out of memory.
+ *   frame in a row; until then the previous result is repeated, LUVO_OK on a new instance. Whatever
+ *   the answer, a frame that got past the checks that answer at once leaves a frame in `out`. One
+ *   that cannot be refocused leaves the rows of `main` there as they are, without the zoom: without
+ *   the camera sizes (LUVO_NOT_CONFIGURED), in a format that refocus does not take or with a
+ *   calibration that yields nothing to match (LUVO_BAD_ARGUMENT), and without the memory to render
+ *   it (LUVO_NO_MEMORY). With a LUVO_STATUS_... `out` is written as usual. -1 means that the depth
+ *   computation ran out of memory; `out` then follows the depth found before.
  */
 LUVO_API int32_t TOV_LUVO_Process(LuvoContext* ctx, const ImageDesc* main, const ImageDesc* aux,
                                   ImageDesc* out, const RefocusParam* param);

@@ -1,9 +1,11 @@
 #include "api/src/refocus_road.h"
 
+#include <optional>
 #include <vector>
 
 #include "instance.h"
 #include "support/images.h"
+#include "support/resources.h"
 
 namespace luvolens::test {
 namespace {
@@ -44,14 +46,60 @@ TEST(TriggerThrottle, HidesTheFirstOfEachRunAndThe30thAnd60thCall) {
   EXPECT_EQ(hidden, (std::vector{1, 10, 11, 30, 60}));
 }
 
-TEST(RefocusRoad, WithoutCameraSizesWritesNothingAndSaysSoLate) {
-  const Instance instance;
-  const TestImage frame = NoiseImage({32, 24}, FMT_NV21);
-  TestImage out({32, 24}, FMT_NV21);
-  for (int call = 1; call <= 13; ++call) {
-    EXPECT_EQ(instance.Process(frame, frame, out), call < 13 ? LUVO_OK : LUVO_NOT_CONFIGURED);
+// A frame that refocus cannot render, and what the host is told on the 13th in a row.
+struct Unrendered {
+  const char* name;
+  Size size;
+  uint32_t format;  // Of the main frame and the output.
+  uint32_t layout;  // A format with the layout that they have.
+  uint32_t auxFormat;
+  bool sizesGiven;
+  bool memoryRunsOut;
+  int32_t answer;
+};
+
+ImageDesc Relabelled(const ImageDesc& image, uint32_t format) {
+  ImageDesc view = image;
+  view.format = format;
+  return view;
+}
+
+TEST(RefocusRoad, AFrameThatIsNotRenderedIsDeliveredAsItCameUnderTheSameAnswers) {
+  constexpr Size kSize = {32, 24};
+  constexpr uint32_t kNoLayout = 0xD01;
+  const Unrendered cases[] = {
+      {"NoCameraSizes", kSize, FMT_NV21, FMT_NV21, FMT_NV21, false, false, LUVO_NOT_CONFIGURED},
+      {"MainLikeYuv420P", kSize, kFormatYuv420PAlias, FMT_YUV420P, FMT_NV21, true, false,
+       LUVO_BAD_ARGUMENT},
+      {"MainBgr", kSize, FMT_BGR24, FMT_BGR24, FMT_NV21, true, false, LUVO_BAD_ARGUMENT},
+      {"MainWithoutLayout", kSize, kNoLayout, FMT_GRAY, FMT_NV21, true, false, LUVO_BAD_ARGUMENT},
+      {"AuxLikeYuv420P", kSize, FMT_NV12, FMT_NV12, kFormatYuv420PAlias, true, false,
+       LUVO_BAD_ARGUMENT},
+      {"TooNarrow", {8, 24}, FMT_NV21, FMT_NV21, FMT_NV21, true, false, LUVO_NO_MEMORY},
+      {"NoMemory", kSize, FMT_NV21, FMT_NV21, FMT_NV21, true, true, LUVO_NO_MEMORY},
+  };
+  for (const auto& [name, size, format, layout, auxFormat, sizesGiven, memoryRunsOut, answer] :
+       cases) {
+    SCOPED_TRACE(name);
+    const Instance instance;
+    TOV_LUVO_SetZoomScale(instance, 1.5f);
+    const int32_t sizes[] = {size.width, size.height, size.width, size.height};
+    if (sizesGiven) TOV_LUVO_SetCameraImageInfo(instance, sizes);
+    const TestImage main = NoiseImage(size, layout, /*padding=*/3);
+    const ImageDesc mainAsTold = Relabelled(main, format);
+    const TestImage aux = NoiseImage(size, auxFormat);
+
+    for (int call = 1; call <= 13; ++call) {
+      const TestImage out(size, layout, /*padding=*/1);
+      ImageDesc outAsTold = Relabelled(out, format);
+      std::optional<Shortage> shortage;
+      if (memoryRunsOut) shortage.emplace(Resource::kMemory);
+      EXPECT_EQ(TOV_LUVO_Process(instance, &mainAsTold, &aux, &outAsTold, &instance.param),
+                call < 13 ? LUVO_OK : answer);
+      shortage.reset();
+      EXPECT_TRUE(ImagesMatch(out, main)) << "frame " << call;
+    }
   }
-  EXPECT_TRUE(IsUnwritten(out));
 }
 
 }  // namespace

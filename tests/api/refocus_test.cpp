@@ -106,7 +106,7 @@ TEST(Refocus, ACalibrationThatYieldsNoMapsFailsUntilASoundOneIsSet) {
 
   Calibrate(preview.instance, std::vector<uint8_t>(kCaliBlockSize));
   EXPECT_TRUE(preview.ShowUntilStatus(LUVO_BAD_ARGUMENT));
-  EXPECT_TRUE(IsUnwritten(preview.out));
+  EXPECT_TRUE(ImagesMatch(preview.out, preview.main));
 
   Calibrate(preview.instance, scenes::CalibrationBytes(module));
   EXPECT_TRUE(Refocuses(preview, preview.subject, preview.background));

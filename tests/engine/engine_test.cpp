@@ -92,7 +92,7 @@ TEST(Engine, ADepthOfOneLevelDeliversTheFrameWithoutTheZoom) {
   EXPECT_TRUE(ImagesMatch(out, main));
 }
 
-TEST(Engine, RefusesAFormatOfTheSameLayoutWhateverTheScene) {
+TEST(Engine, RefusesAFormatOfTheSameLayoutWhateverTheSceneAndDeliversTheFrame) {
   const OwnedEngine engine = Engine_Create();
   const TestImage frame = NoiseImage({48, 32}, FMT_YUV420P);
   TestImage out(SizeOf(frame), FMT_YUV420P);
@@ -104,9 +104,9 @@ TEST(Engine, RefusesAFormatOfTheSameLayoutWhateverTheScene) {
   const std::pair<const ImageDesc*, const ImageDesc*> cases[] = {{&alias, &frame},
                                                                  {&frame, &alias}};
   for (const auto& [main, aux] : cases) {
-    TestImage untouched(SizeOf(frame), FMT_YUV420P);
-    EXPECT_EQ(Engine_ProcessFrame(engine.get(), *main, *aux, untouched, kUnflagged), kBadArgument);
-    EXPECT_TRUE(IsUnwritten(untouched));
+    TestImage unrendered(SizeOf(frame), FMT_YUV420P);
+    EXPECT_EQ(Engine_ProcessFrame(engine.get(), *main, *aux, unrendered, kUnflagged), kBadArgument);
+    EXPECT_TRUE(ImagesMatch(unrendered, frame));
   }
 }
 
