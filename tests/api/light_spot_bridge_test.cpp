@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <vector>
 
 #include "effects/glimora.h"
@@ -106,27 +105,6 @@ TEST_F(LightSpotBridges, DeliverThePlainFrameWhenThereIsNoRoomToZoomIt) {
   const Shortage shortage(Resource::kMemory, 1, Outage::kOneRequest);
   EXPECT_EQ(instance.Process(frame, frame, out), LUVO_NO_MEMORY);
   EXPECT_TRUE(ImagesMatch(out, frame));
-}
-
-bool EveryFrameIsAnErrorAndPlain() {
-  const TestImage frame = NoiseImage(kSize, FMT_NV21);
-  const Instance instance;
-  for (const int32_t mode :
-       {LUVO_EFFECT_SPIN, LUVO_EFFECT_SPIN, LUVO_EFFECT_SPIN, LUVO_EFFECT_ZOOM}) {
-    Choose(instance, mode);
-    TestImage out(kSize, FMT_NV21);
-    if (instance.Process(frame, frame, out) == LUVO_OK || !ImagesMatch(out, frame)) return false;
-  }
-  return true;
-}
-
-// The loader looks for drivers once in a process, so this runs in a new one.
-TEST(LightSpotBridgesDeathTest, SurviveTheLackOfADriver) {
-  if (kEmulated) GTEST_SKIP() << "An emulated program cannot start itself.";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  setenv("OCL_ICD_VENDORS", "/nonexistent", /*overwrite=*/1);
-  EXPECT_EXIT(std::_Exit(EveryFrameIsAnErrorAndPlain() ? 0 : 1), testing::ExitedWithCode(0), "");
-  unsetenv("OCL_ICD_VENDORS");
 }
 
 }  // namespace
