@@ -96,12 +96,21 @@ typedef struct RefocusParam {
 } RefocusParam;
 
 /*
- * The factory calibration of the camera module: a 4-byte header, then little-endian floats.
+ * The factory calibration of the camera module: a 4-byte header, which may hold anything since it
+ * is not read, then little-endian floats, counted from 0:
  *
  *   0 to 9     main camera: fx, fy, cx, cy, skew, k1, k2, k3, width x 100 + p1, height x 100 + p2
  *   10 to 19   auxiliary camera, likewise
  *   20 to 22   rotation vector of the auxiliary camera, in radians
- *   26 to 28   its translation
+ *   23 to 25   tilt angles about x, y and z, in degrees; not read
+ *   26 to 28   its translation, in any unit: refocus does not use it
+ *
+ * fx, fy, cx and cy are pixels of the calibration image, and the skew is not read.
+ * "width x 100 + p1" carries two numbers in one float: the calibration image's width in pixels and
+ * the first tangential distortion coefficient, which lies between -50 and 50. The width is the
+ * float over 100, rounded, and p1 what remains; at widths of some thousands of pixels a float keeps
+ * p1 to a few hundredths only. The height and p2 likewise. Refocus adapts the calibration to the
+ * frames by the sizes, and does not use p1 and p2.
  */
 typedef struct CaliDataBuffer {
   const void* data;
@@ -126,6 +135,12 @@ LUVO_API const LuvoVersion* TOV_LUVO_GetVersion(void);
 /*
  * Creates an instance and its worker threads, and stores it in *handle. It starts with
  * LUVO_PROCESS_EFFECT, LUVO_EFFECT_REFOCUS, zoom 1, intensity 0 and an image degree of 180.
+ *
+ * Threads: an instance starts four here, one for depth and three that share the rendering. Its
+ * first refocus frame adds one per online processor, at most 16, for stereo matching, and up to
+ * four more for the length of that call, which build the rectification maps. The spin or zoom
+ * effect in use keeps four of its own. Pools of three or four take fewer on a phone with fewer
+ * processors. They all end with TOV_LUVO_Uninit.
  *
  * LUVO_NO_MEMORY: memory or threads ran out; *handle is null.
  */
@@ -203,7 +218,10 @@ LUVO_API int32_t TOV_LUVO_GetDefaultParam(RefocusParam* out);
  *   LUVO_BAD_ARGUMENT, LUVO_NO_MEMORY: `out` is untouched.
  *
  * Spin and zoom effects. `main` is FMT_NV12 or FMT_NV21 (else LUVO_UNSUPPORTED); only the luma of
- * `aux` is read. They need an OpenCL device.
+ * `aux` is read. They need an OpenCL device, which an instance looks for once, on the first frame
+ * that applies either. When that search fails, the effects stay off until a new instance, since
+ * the instance never sets up OpenCL again: the effect used first answers LUVO_NO_DATA, and once the
+ * other has been used, both answer an OpenCL error. Only a lack of memory is tried again.
  *   LUVO_STATUS_CAMERAS_DISAGREE, LUVO_NO_MEMORY, LUVO_NO_DATA or a negative OpenCL error code:
  *   `out` holds the frame without the effect.
  *
