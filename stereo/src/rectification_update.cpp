@@ -27,15 +27,27 @@ Matrix3 Compose(const CameraMaps& base, const CameraMaps& composed, Matrix3& hom
 
 void FitSearchRange(OnlineRectification& state, int32_t mode) {
   if (mode == kKelvaneVideoMode) {
-    const int last = state.dmax - kMatchPadding;
+    // `first` and `last` bound the matches. Where the padded range would hold more than kMaxLevels
+    // levels, the padding gives way before any match does: what room is left goes half to either
+    // end, and matches that need more levels than that keep their far end, the least disparity.
     const int first = state.dmin + kMatchPadding;
-    const int padding = (last - first) / kSpanPerPadding + kLeastPadding;
-    state.dmin = first - padding;
-    state.dmax = last + padding;
+    const int last = state.dmax - kMatchPadding;
+    const int span = last - first;
+    const int padding = span / kSpanPerPadding + kLeastPadding;
+    if (span + 2 * padding < kMaxLevels) {
+      state.dmin = first - padding;
+      state.dmax = last + padding;
+    } else if (span < kMaxLevels) {
+      state.dmin = first - (kMaxLevels - 1 - span) / 2;
+      state.dmax = state.dmin + kMaxLevels - 1;
+    } else {
+      state.dmin = first;
+      state.dmax = first + kMaxLevels - 1;
+    }
   } else {
     state.dmax = std::max(state.dmax, state.dmin + kLeastDetailSpan);
+    state.dmax = std::min(state.dmax, state.dmin + kMaxLevels - 1);
   }
-  state.dmax = std::min(state.dmax, state.dmin + kMaxLevels - 1);
   state.levels = state.dmax - state.dmin + 1;
 }
 

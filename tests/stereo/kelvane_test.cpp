@@ -327,19 +327,30 @@ TEST(Kelvane, PlacesTheCalibrationInItsSlots) {
   }
 }
 
+// In the video mode the matches lie 18 inside the range that they suggest. A third of their span
+// and 2 more pad them at either end, as far as 64 levels allow.
 TEST(Kelvane, NarrowsAndCapsTheRange) {
-  constexpr int kCases[][5] = {{0, -20, 20, -5, 5},
-                               {0, 0, 63, 7, 56},
-                               {0, 0, 100, -5, 58},
-                               {1, 0, 10, 0, 35},
-                               {1, -60, 20, -60, 3}};
+  constexpr int kCases[][5] = {{0, 0, 20, 21, -1},     // Matches 18 .. 2: the range stays inverted.
+                               {0, -20, 20, -5, 5},    // Matches -2 .. 2: padded by 3.
+                               {0, 0, 36, 16, 20},     // Matches 18 .. 18.
+                               {0, 0, 63, 7, 56},      // Matches 18 .. 45: padded by 11.
+                               {0, 0, 71, 5, 66},      // Matches 18 .. 53: padded by 13.
+                               {0, 0, 72, 5, 68},      // Matches 18 .. 54: 13 before, 14 after.
+                               {0, -50, 30, -41, 22},  // Matches -32 .. 12: 9 before, 10 after.
+                               {0, 0, 97, 17, 80},     // Matches 18 .. 79: 1 before, 1 after.
+                               {0, 0, 99, 18, 81},     // Matches 18 .. 81: no padding.
+                               {0, 0, 100, 18, 81},    // Matches 18 .. 82: the far end kept.
+                               {0, 5, 200, 23, 86},    // Matches 23 .. 182.
+                               {1, 0, 10, 0, 35},      // The detail mode's fewest levels,
+                               {1, -60, 20, -60, 3}};  // and its most.
   for (const auto& [mode, dmin, dmax, low, high] : kCases) {
     OnlineRectification state;
     state.dmin = dmin;
     state.dmax = dmax;
     FitSearchRange(state, mode);
     EXPECT_EQ(std::tuple(state.dmin, state.dmax, state.levels),
-              std::tuple(low, high, high - low + 1));
+              std::tuple(low, high, high - low + 1))
+        << "mode " << mode << ", " << dmin << " .. " << dmax;
   }
 }
 
