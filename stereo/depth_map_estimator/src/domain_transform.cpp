@@ -33,26 +33,30 @@ struct Box {
   int stretch;
 };
 
+// The longest line whose samples 16 bits can count.
+constexpr int kLongestShortLine = UINT16_MAX;
+
 // One line at a time, laid out in the domain. The ends of a window are looked up, since searching
 // for them would take branches that no processor can predict.
+template <typename Rank>  // uint16_t up to kLongestShortLine samples, uint32_t beyond.
 struct LineDomain {
   Buffer<int32_t> starts;  // The position at which the box of each sample starts.
   // Entry i: of the samples before sample i, modulo 2^16. A window's sum stays below 2^16, so the
-  // difference of two entries is exact.
+  // difference of two entries is exact however long the line.
   Buffer<uint16_t> sums;
-  Buffer<uint16_t> ranks;  // At each position: how many samples lie before it.
+  Buffer<Rank> ranks;  // At each position: how many samples lie before it.
 };
-
-constexpr int kLongestLine = UINT16_MAX;
 
 constexpr int kRankStride = 8;
 
 // May write up to kRankStride - 1 ranks more than `count`, which is at least 1.
-HWY_INLINE void FillRanks(uint16_t* ranks, size_t count, U16x8 rank) {
-  const uint16_t* end = ranks + count;
+template <typename Rank>
+HWY_INLINE void FillRanks(Rank* ranks, size_t count, hn::Vec128<Rank> rank) {
+  constexpr hn::Full128<Rank> kRanks;
+  const Rank* end = ranks + count;
   do {
-    hn::StoreU(rank, kU16x8, ranks);
-    ranks += kRankStride;
+    hn::StoreU(rank, kRanks, ranks);
+    ranks += hn::MaxLanes(kRanks);
   } while (ranks < end);
 }
 
@@ -61,8 +65,9 @@ constexpr int kLanes = 8;
 // Where each sample's box starts, and the sums of the samples before each one: running sums, eight
 // samples at a time. The starts never exceed kLanes * (kMaxRadius + 1) within a vector; the sums
 // wrap around.
-void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
-                 LineDomain& domain) {
+template <typename Rank>
+HWY_INLINE void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
+                            LineDomain<Rank>& domain) {
   int32_t* starts = domain.starts.data();
   uint16_t* sums = domain.sums.data();
   const int last = std::ssize(guide) - 1;
@@ -97,30 +102,34 @@ void MeasureLine(const uint8_t* samples, std::span<const uint8_t> guide, const B
 }
 
 // Gives each position of the line the rank of the sample that it falls to. Eight samples that lie 1
-// apart, as in a flat stretch of the guide, take eight ranks that count up, with one store in place
-// of eight.
+// apart, as in a flat stretch of the guide, take eight ranks that count up, with one store of
+// 16-bit ranks (or two of 32-bit ones) in place of eight.
+template <typename Rank>
 void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Box& box,
-                LineDomain& domain) {
+                LineDomain<Rank>& domain) {
+  constexpr hn::Full128<Rank> kRanks;
   MeasureLine(samples, guide, box, domain);
   const int32_t* starts = domain.starts.data();
-  uint16_t* ranks = domain.ranks.data() + box.radius + 1;
+  Rank* ranks = domain.ranks.data() + box.radius + 1;
   const int last = std::ssize(guide) - 1;
-  FillRanks(domain.ranks.data(), box.radius + 1, hn::Zero(kU16x8));
+  FillRanks(domain.ranks.data(), box.radius + 1, hn::Zero(kRanks));
 
-  U16x8 rank = hn::Set(kU16x8, 1);
-  uint16_t* start = ranks + starts[0];
+  hn::Vec128<Rank> rank = hn::Set(kRanks, 1);
+  Rank* start = ranks + starts[0];
   const auto layOut = [&](int i) {
-    uint16_t* const end = ranks + starts[i + 1];
+    Rank* const end = ranks + starts[i + 1];
     FillRanks(start, end - start, rank);
     start = end;
-    rank = hn::Add(rank, hn::Set(kU16x8, 1));
+    rank = hn::Add(rank, hn::Set(kRanks, 1));
   };
   int i = 0;
   for (; i + kLanes <= last; i += kLanes) {
     if (starts[i + kLanes] - starts[i] == kLanes) {  // Each sample lies at least 1 on.
-      hn::StoreU(hn::Add(rank, hn::Iota(kU16x8, 0)), kU16x8, start);
+      for (size_t lane = 0; lane < kLanes; lane += hn::MaxLanes(kRanks)) {
+        hn::StoreU(hn::Add(rank, hn::Iota(kRanks, lane)), kRanks, start + lane);
+      }
       start += kLanes;
-      rank = hn::Add(rank, hn::Set(kU16x8, kLanes));
+      rank = hn::Add(rank, hn::Set(kRanks, kLanes));
     } else {
       for (int j = i; j < i + kLanes; ++j) layOut(j);
     }
@@ -130,19 +139,21 @@ void LayOutLine(const uint8_t* samples, std::span<const uint8_t> guide, const Bo
 }
 
 // Filters each row of `source`, in the domain of the same row of `guide`, into a column of `out`.
+template <typename Rank>
 void DomainTransform_BoxPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> guide, const Box& box,
-                             LineDomain& domain, Plane<uint8_t> out) {
+                             LineDomain<Rank>& domain, Plane<uint8_t> out) {
   const int32_t* starts = domain.starts.data();
   const uint16_t* sums = domain.sums.data();
-  const uint16_t* firstRanks = domain.ranks.data();
-  const uint16_t* endRanks = firstRanks + 2 * box.radius;
+  const Rank* firstRanks = domain.ranks.data();
+  const Rank* endRanks = firstRanks + 2 * box.radius;
+  const int samples = source.width();
 
   // The window of sample i holds the samples from `first` to just before `end`. A sample costs a
   // dozen instructions, so the loop's own count and branch are worth sharing among several.
   for (int line = 0; line < source.height(); ++line) {
     LayOutLine(source.Row(line), guide.RowSpan(line), box, domain);
     HWY_UNROLL(8)
-    for (int i = 0; i < source.width(); ++i) {
+    for (int i = 0; i < samples; ++i) {
       const uint32_t first = firstRanks[starts[i]];
       const uint32_t end = endRanks[starts[i]];
       const uint16_t sum = sums[end] - sums[first];
@@ -173,7 +184,7 @@ HWY_INLINE void TransposeBlock(ConstPlane<uint8_t> source, Point corner,
   }
 }
 
-void Transpose(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
+HWY_INLINE void Transpose(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
   const Point blocks = {RoundDownToMultiple(source.width(), kBlockSide),
                         RoundDownToMultiple(source.height(), kBlockSide)};
   for (int y = 0; y < blocks.y; y += kBlockSide) {
@@ -187,26 +198,26 @@ void Transpose(ConstPlane<uint8_t> source, Plane<uint8_t> destination) {
 }
 
 // Each box is half as wide as the one before, and their variances add up to that of the filter.
-int BoxRadius(float spatialSigma, int iterations, int iterationsLeft) {
+HWY_INLINE int BoxRadius(float spatialSigma, int iterations, int iterationsLeft) {
   using std::numbers::sqrt3;
   const auto sigma = static_cast<float>(spatialSigma * sqrt3 * std::exp2(iterationsLeft) /
                                         std::sqrt(std::pow(4.0, iterations) - 1));
   return std::min(TruncateToInt(sigma * sqrt3 + 0.5), kMaxRadius);
 }
 
-}  // namespace
-
-void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeSigma,
-                            int iterations) {
+// What each of the two filters calls is forced inline, so that short lines, the only ones that the
+// roads meet, lose nothing to calls.
+template <typename Rank>
+void Filter(Plane<uint8_t> map, float spatialSigma, float rangeSigma, int iterations) {
   const Size turned = {map.height(), map.width()};
   const int64_t longest = std::max(map.width(), map.height());
   const auto rowGuide = OwnedPlane<uint8_t>::Allocate(map.size());
   const auto columnGuide = OwnedPlane<uint8_t>::Allocate(turned);
   const auto columns = OwnedPlane<uint8_t>::Allocate(turned);
-  LineDomain domain = {Buffer<int32_t>::Allocate(longest), Buffer<uint16_t>::Allocate(longest + 1),
-                       Buffer<uint16_t>::Allocate((longest + 1) * (kMaxRadius + 1) + kRankStride)};
-  if (longest > kLongestLine || !rowGuide || !columnGuide || !columns || !domain.starts ||
-      !domain.sums || !domain.ranks) {
+  LineDomain<Rank> domain = {
+      Buffer<int32_t>::Allocate(longest), Buffer<uint16_t>::Allocate(longest + 1),
+      Buffer<Rank>::Allocate((longest + 1) * (kMaxRadius + 1) + kRankStride)};
+  if (!rowGuide || !columnGuide || !columns || !domain.starts || !domain.sums || !domain.ranks) {
     return;
   }
 
@@ -219,6 +230,17 @@ void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeS
     const Box box = {.radius = radius, .stretch = stretch};
     DomainTransform_BoxPass(map, rowGuide, box, domain, columns);
     DomainTransform_BoxPass(columns, columnGuide, box, domain, map);
+  }
+}
+
+}  // namespace
+
+void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeSigma,
+                            int iterations) {
+  if (std::max(map.width(), map.height()) > kLongestShortLine) {
+    Filter<uint32_t>(map, spatialSigma, rangeSigma, iterations);
+  } else {
+    Filter<uint16_t>(map, spatialSigma, rangeSigma, iterations);
   }
 }
 

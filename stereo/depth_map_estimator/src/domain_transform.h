@@ -9,7 +9,7 @@
 namespace luvolens {
 
 // `spatialSigma` is in pixels and `rangeSigma` in map values. The map stays as it is when memory
-// runs out, and when a side exceeds 65535 pixels.
+// runs out.
 void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeSigma,
                             int iterations);
 

@@ -26,7 +26,8 @@ TEST(DomainTransform, EqualsThePlainRule) {
                               {90, 100, 0, {100}},
                               {10, 0.001f, 9999, {15, 8, 4}}};
   std::vector<Size> sizes(std::begin(kAwkwardSizes), std::end(kAwkwardSizes));
-  sizes.insert(sizes.end(), {{600, 2}, {2, 300}});
+  sizes.insert(sizes.end(),
+               {{600, 2}, {2, 300}, {70000, 1}});  // More samples a row than 16 bits count.
   for (const Size size : sizes) {
     for (const auto& [spatialSigma, rangeSigma, stretch, radii] : settings) {
       const TestPlane<> map = RoughMap(size);
@@ -45,13 +46,6 @@ TEST(DomainTransform, KeepsAMapOfNothingButEdgesAndOneThatItsBoxIsTooSmallFor) {
     DomainTransform_Filter(map, spatialSigma, 5, 2);
     EXPECT_TRUE(PlanesMatch(map, chequer));
   }
-}
-
-TEST(DomainTransform, LeavesAMapWhoseLinesOutgrowItsRanks) {
-  const TestPlane<> map = RoughMap({65536, 2});
-  const TestPlane<> original = PaddedCopy(map);
-  DomainTransform_Filter(map, 60, 5, 2);
-  EXPECT_TRUE(PlanesMatch(map, original));
 }
 
 TEST(DomainTransform, DoesNothingWithoutMemory) {

@@ -358,18 +358,19 @@ inline TestPlane<> Transposed(ConstPlane<uint8_t> plane) {
   return PlaneFrom({plane.height(), plane.width()}, [&](int x, int y) { return plane(y, x); });
 }
 
-// A box of the radius along each row, in the domain that the guide's steps stretch.
+// A box of the radius along each row, in the domain that the guide's steps stretch. Neighbours lie
+// at least 1 apart there, so no sample further along the row than the radius falls in the box.
 inline TestPlane<> PlainRowPass(ConstPlane<uint8_t> source, ConstPlane<uint8_t> guide, int stretch,
                                 int radius) {
-  const TestPlane<int> positions(guide.size());
+  const TestPlane<int64_t> positions(guide.size());  // A long line's steep steps outgrow 32 bits.
   Paint(positions, [&](int x, int y) {
     return x == 0 ? 1 : positions(x - 1, y) + 1 + stretch * std::abs(guide(x, y) - guide(x - 1, y));
   });
   return PlaneFrom(source.size(), [&](int x, int y) {
     int sum = 0;
     int count = 0;
-    for (int u = 0; u < source.width(); ++u) {
-      const int offset = positions(u, y) - positions(x, y);
+    for (int u = std::max(x - radius, 0); u < std::min(x + radius + 1, source.width()); ++u) {
+      const int64_t offset = positions(u, y) - positions(x, y);
       if (offset < -radius || offset >= radius) continue;
       sum += source(u, y);
       ++count;
