@@ -124,12 +124,12 @@ TEST(Streaks, LinesEqualThePlainRuleWithASoftenedBorder) {
                {FMT_NV12, -30, 150, 24},
                {FMT_BGR24, 370, 10, 5},
                {FMT_PACKED24, 250, 70, 1}};
-  for (const auto& [format, angle, normalised, length] : cases) {
-    SCOPED_TRACE(angle);
-    const TestImage source = NoiseImage(kSize, format, 1);
-    ExpectThePlainRuleWithASoftenedBorder(Directional({angle, length}), source, [&](int left) {
-      return PlainLineMaximum(source, left, normalised, length);
-    });
+  for (const auto& line : cases) {
+    SCOPED_TRACE(line.angle);
+    const TestImage source = NoiseImage(kSize, line.format, 1);
+    ExpectThePlainRuleWithASoftenedBorder(
+        Directional({line.angle, line.length}), source,
+        [&](int left) { return PlainLineMaximum(source, left, line.normalised, line.length); });
   }
 }
 
@@ -142,12 +142,12 @@ TEST(Streaks, ArcsEqualThePlainRuleWithASoftenedBorder) {
                {FMT_NV12, {40, 30}, -30, 150},
                {FMT_BGR24, {20, 10}, 370, 10},
                {FMT_PACKED24, {70, -5}, 200, 20}};
-  for (const auto& [format, centre, angle, normalised] : cases) {
-    SCOPED_TRACE(angle);
-    const TestImage source = NoiseImage(kSize, format, 1);
+  for (const auto& arc : cases) {
+    SCOPED_TRACE(arc.angle);
+    const TestImage source = NoiseImage(kSize, arc.format, 1);
     ExpectThePlainRuleWithASoftenedBorder(
-        Rotational({centre.x, centre.y, angle}), source,
-        [&](int left) { return PlainArcMaximum(source, left, centre, normalised); });
+        Rotational({arc.centre.x, arc.centre.y, arc.angle}), source,
+        [&](int left) { return PlainArcMaximum(source, left, arc.centre, arc.normalised); });
   }
 }
 

@@ -336,7 +336,8 @@ inline TestPlane<> PlainColourSmooth(ConstPlane<Colour> guide, ConstPlane<uint8_
 }
 
 inline TestPlane<> PlainGraySmooth(ConstPlane<uint8_t> gray, ConstPlane<uint8_t> input) {
-  const auto [width, height] = gray.size();
+  const int width = gray.width();
+  const int height = gray.height();
   const auto guide = PlaneFrom<Colour>(gray.size(), [&](int x, int y) {
     return Colour{gray(x, y), Clamped(gray, x + 1, y), Clamped(gray, x + 2, y)};
   });
