@@ -75,8 +75,9 @@ bool Engine_AcceptsShapes(const EngineContext* engine, const ImageDesc& main, co
 // of a format that refocus does not take gives kBadArgument too, whatever the scene. The first
 // frame sets everything up; after kBadArgument (a calibration that yields no maps) or kNoMemory the
 // next frame tries again. Otherwise the result is a LUVO_STATUS_..., or that of the depth run taken
-// over last. Either way `out` holds a frame: one that is not rendered, whether refused, failed or
-// never begun, leaves the rows of `main` there as they are, without the zoom.
+// over last. Either way `out` holds a frame. One refused for its format, or whose set-up, render or
+// zoom fails, leaves the rows of `main` there as they are, without the zoom; every other frame
+// that is not refocused is zoomed as usual.
 Status Engine_ProcessFrame(EngineContext* engine, const ImageDesc& main, const ImageDesc& aux,
                            ImageDesc& out, const RefocusParam& param);
 

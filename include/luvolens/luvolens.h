@@ -220,8 +220,9 @@ LUVO_API int32_t TOV_LUVO_GetDefaultParam(RefocusParam* out);
  * Spin and zoom effects. `main` is FMT_NV12 or FMT_NV21 (else LUVO_UNSUPPORTED); only the luma of
  * `aux` is read. They need an OpenCL device, which an instance looks for once, on the first frame
  * that applies either. When that search fails, the effects stay off until a new instance, since
- * the instance never sets up OpenCL again: the effect used first answers LUVO_NO_DATA, and once the
- * other has been used, both answer an OpenCL error. Only a lack of memory is tried again.
+ * the instance never sets up OpenCL again. Where the loader finds no driver, the effect used first
+ * answers LUVO_NO_DATA, and once the other has been used, both answer an OpenCL error. Only a lack
+ * of the library's own memory is tried again.
  *   LUVO_STATUS_CAMERAS_DISAGREE, LUVO_NO_MEMORY, LUVO_NO_DATA or a negative OpenCL error code:
  *   `out` holds the frame without the effect.
  *
@@ -237,7 +238,8 @@ LUVO_API int32_t TOV_LUVO_GetDefaultParam(RefocusParam* out);
  *   the camera sizes (LUVO_NOT_CONFIGURED), in a format that refocus does not take or with a
  *   calibration that yields nothing to match (LUVO_BAD_ARGUMENT), and without the memory to render
  *   it (LUVO_NO_MEMORY). With a LUVO_STATUS_... `out` is written as usual. -1 means that the depth
- *   computation ran out of memory; `out` then follows the depth found before.
+ *   computation ran out of memory, and LUVO_NO_MEMORY may also mean that it could not be started;
+ *   `out` then follows the depth found before, if any, and is zoomed as usual.
  */
 LUVO_API int32_t TOV_LUVO_Process(LuvoContext* ctx, const ImageDesc* main, const ImageDesc* aux,
                                   ImageDesc* out, const RefocusParam* param);
