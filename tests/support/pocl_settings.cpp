@@ -1,4 +1,5 @@
 // Linked into every test program that may reach PoCL.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,10 @@ class OwnKernelCache {
     const std::filesystem::path base =
         parents != nullptr ? parents : std::filesystem::temp_directory_path(error);
     std::string folder = base / "luvolens-pocl-XXXXXX";
-    if (error || mkdtemp(folder.data()) == nullptr) return;
+    if (error || mkdtemp(folder.data()) == nullptr) {
+      std::fprintf(stderr, "No kernel cache of its own for this process: builds may race.\n");
+      return;
+    }
     folder_ = folder;
     setenv("POCL_CACHE_DIR", folder_.c_str(), /*overwrite=*/1);
     setenv(kParentsVariable, folder_.c_str(), /*overwrite=*/1);

@@ -26,8 +26,8 @@ TEST(DomainTransform, EqualsThePlainRule) {
                               {90, 100, 0, {100}},
                               {10, 0.001f, 9999, {15, 8, 4}}};
   std::vector<Size> sizes(std::begin(kAwkwardSizes), std::end(kAwkwardSizes));
-  sizes.insert(sizes.end(),
-               {{600, 2}, {2, 300}, {70000, 1}});  // More samples a row than 16 bits count.
+  // The first line whose samples 16 bits no longer count, and one well beyond it.
+  sizes.insert(sizes.end(), {{600, 2}, {2, 300}, {65536, 1}, {70000, 1}});
   for (const Size size : sizes) {
     for (const auto& [spatialSigma, rangeSigma, stretch, radii] : settings) {
       const TestPlane<> map = RoughMap(size);
