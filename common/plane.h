@@ -25,6 +25,9 @@ class Plane {
 
   operator Plane<const T>() const { return {data_, size_, pitch_}; }
 
+  // False for a view of nothing, such as an empty result.
+  explicit operator bool() const { return data_ != nullptr; }
+
   T* data() const { return data_; }
   Size size() const { return size_; }
   int width() const { return size_.width; }

@@ -1,0 +1,107 @@
+#include "common/workspace.h"
+
+#include <algorithm>
+#include <new>
+
+namespace luvolens {
+namespace {
+
+// The least that a block holds, so that small pieces do not take one each.
+constexpr int64_t kLeastBlockBytes = 64 * 1024;
+
+// What the platform allocator aligns its blocks to.
+constexpr int64_t kAllocatorAlignment = 8;
+
+constexpr int64_t RoundUpToAlignment(int64_t bytes) {
+  return (bytes + Workspace::kAlignment - 1) / Workspace::kAlignment * Workspace::kAlignment;
+}
+
+}  // namespace
+
+// Lies at the start of its block, before the pieces. The allocator aligns the block to 8 bytes
+// only, so the pieces start at the first aligned address after the header.
+struct Workspace::Block {
+  Block* next = nullptr;
+  int64_t bytes = 0;  // For pieces.
+
+  uint8_t* Piece(int64_t offset) {
+    const auto end = reinterpret_cast<uintptr_t>(this + 1);
+    return reinterpret_cast<uint8_t*>(RoundUpToAlignment(static_cast<int64_t>(end))) + offset;
+  }
+};
+
+void* Workspace::TakeBytes(int64_t bytes) {
+  const int64_t rounded = RoundUpToAlignment(bytes);
+  if (top_ == nullptr) {
+    top_ = first_;
+    offset_ = 0;
+  }
+  // A piece that does not fit at the top goes into the next block, which then becomes the top.
+  while (top_ == nullptr || offset_ + rounded > top_->bytes) {
+    if (top_ != nullptr && top_->next != nullptr) {
+      top_ = top_->next;
+      offset_ = 0;
+    } else if (!Grow(rounded)) {
+      return nullptr;
+    }
+  }
+  uint8_t* piece = top_->Piece(offset_);
+  offset_ += rounded;
+  height_ += rounded;
+  highWater_ = std::max(highWater_, height_);
+  return piece;
+}
+
+// Each block holds at least as much as all before it, so a first run takes few.
+bool Workspace::Grow(int64_t bytes) {
+  constexpr int64_t kOverhead = int64_t{sizeof(Block)} + kAlignment - kAllocatorAlignment;
+  const int64_t size = RoundUpToAlignment(std::max({bytes, heldBytes_, kLeastBlockBytes}));
+  void* memory = PlatformMemory::Allocate(size + kOverhead);
+  if (memory == nullptr) return false;
+
+  auto* block = new (memory) Block{.next = nullptr, .bytes = size};
+  (last_ == nullptr ? first_ : last_->next) = block;
+  last_ = top_ = block;
+  offset_ = 0;
+  heldBytes_ += size + kOverhead;
+  return true;
+}
+
+void Workspace::FreeBlocks() {
+  for (Block* block = first_; block != nullptr;) {
+    Block* next = block->next;
+    PlatformMemory::Free(block);
+    block = next;
+  }
+  first_ = last_ = top_ = nullptr;
+  offset_ = height_ = heldBytes_ = 0;
+}
+
+void Workspace::Release() {
+  FreeBlocks();
+  highWater_ = 0;
+}
+
+Workspace::Scope::Scope(Workspace& workspace)
+    : workspace_(workspace),
+      block_(workspace.top_),
+      offset_(workspace.offset_),
+      height_(workspace.height_) {
+  ++workspace.openScopes_;
+}
+
+Workspace::Scope::~Scope() {
+  Workspace& workspace = workspace_;
+  workspace.top_ = block_;
+  workspace.offset_ = offset_;
+  workspace.height_ = height_;
+  if (--workspace.openScopes_ > 0 || workspace.first_ == workspace.last_) return;
+
+  // A run has ended that needed more than one block. Should the one block fail, the next run
+  // grows again.
+  workspace.FreeBlocks();
+  static_cast<void>(workspace.Grow(workspace.highWater_ + workspace.highWater_ / 8));
+  workspace.top_ = nullptr;
+}
+
+}  // namespace luvolens
