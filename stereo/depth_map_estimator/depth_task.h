@@ -12,6 +12,7 @@
 #include "common/geometry.h"
 #include "common/image_desc.h"
 #include "common/plane.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
@@ -87,9 +88,9 @@ struct DepthTask {
   OwnedPlane<uint8_t> taskDisparity;
   TaskOutcome outcome = TaskOutcome::kMapMade;
 
-  // The planes of a run, kept for the next one. It grows with the number of levels, and may be
-  // dropped whenever no task runs.
-  Buffer<uint8_t> runBlock;
+  // The scratch memory of a run, kept for the next one. It grows with the number of levels, and
+  // may be released whenever no task runs.
+  Workspace workspace;
 
   // The task's last write, with release ordering.
   std::atomic<TaskState> taskState = TaskState::kNonePosted;

@@ -165,7 +165,7 @@ void KELVANE_Reset(KelvaneContext& context) {
   WaitForPendingTask(context);
   context.rectification.needRectify = true;
   context.task.firstRun = true;
-  context.task.runBlock = {};
+  context.task.workspace.Release();
   context.schedule.frameCount = 0;
   context.faces.reset();
 }

@@ -195,7 +195,7 @@ TEST(Kelvane, CanBeResetAndDestroyedDuringATask) {
   Rig rig;
   for (int round = 0; round < 2; ++round) {
     KELVANE_Reset(*rig.context);
-    EXPECT_FALSE(rig.context->task.runBlock);  // It lets go of the working memory.
+    EXPECT_EQ(rig.context->task.workspace.heldBytes(), 0);  // It lets go of the working memory.
     ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
     ASSERT_EQ(rig.Process(kKelvaneSkipOutput), KelvaneStatus::kSuccess);
     EXPECT_TRUE(IsPlaceholder(rig.map()));

@@ -23,7 +23,7 @@
 namespace luvolens {
 namespace {
 
-// The scene on the grid of the matching.
+// The scene on the grid of the matching, which the whole run works on.
 struct CoarseView {
   Plane<uint8_t> gray;
   Plane<Colour> colours;
@@ -31,45 +31,18 @@ struct CoarseView {
   Plane<uint8_t> confidence;
 };
 
-// Everything that a run works on, but for the short-lived copies of its steps, in one block.
-struct RunPlanes {
-  Plane<uint32_t> censusLeft;
-  Plane<uint32_t> censusRight;
-  CostVolume costs;
-  CoarseView coarse;
+// False when memory runs out.
+bool TakeCoarseView(Workspace& workspace, Size size, CoarseView& coarse) {
+  coarse = {workspace.TakePlane<uint8_t>(size), workspace.TakePlane<Colour>(size),
+            workspace.TakePlane<uint8_t>(size), workspace.TakePlane<uint8_t>(size)};
+  return coarse.gray && coarse.colours && coarse.map && coarse.confidence;
+}
+
+// The census descriptors of both images, which the costs are taken from.
+struct Descriptors {
+  Plane<uint32_t> left;
+  Plane<uint32_t> right;
 };
-
-// Lays the planes of a run out one after another in `block`, and returns the bytes that they take.
-// A null block is only measured.
-int64_t LayOutRun(const DepthTask& task, int levels, uint8_t* block, RunPlanes& planes) {
-  constexpr int kAlignment = 64;  // From the block's start, which the allocator aligns to 8 only.
-  int64_t end = 0;
-  const auto next = [&](int64_t bytes) {
-    const int64_t start = (end + kAlignment - 1) / kAlignment * kAlignment;
-    end = start + bytes;
-    return block == nullptr ? nullptr : block + start;
-  };
-  const auto place = [&]<typename T>(Plane<T>& plane, Size size) {
-    plane = {reinterpret_cast<T*>(next(size.area() * int64_t{sizeof(T)})), size};
-  };
-
-  const Size coarse = task.coarseSize();
-  place(planes.censusLeft, task.taskSize);
-  place(planes.censusRight, task.taskSize);
-  planes.costs = CostVolume::Over(next(CostVolume::Bytes(coarse, levels)), coarse, levels);
-  place(planes.coarse.gray, coarse);
-  place(planes.coarse.colours, coarse);
-  place(planes.coarse.map, coarse);
-  place(planes.coarse.confidence, coarse);
-  return end;
-}
-
-// False when memory runs out. The block is kept for the runs that follow.
-bool PrepareRun(DepthTask& task, int levels, RunPlanes& planes) {
-  if (!task.runBlock.Reserve(LayOutRun(task, levels, nullptr, planes))) return false;
-  LayOutRun(task, levels, task.runBlock.data(), planes);
-  return true;
-}
 
 bool IsInconsistent(const DepthTask& task) {
   constexpr int kFlatDeviation = 19;
@@ -85,8 +58,7 @@ bool ShrinkGuide(const ImageDesc& guide, Plane<Colour> colours, int factor) {
 }
 
 // The costs of the first and the last coarse row are 0; no match is made there.
-bool ComputeCosts(const DepthTask& task, RunPlanes& planes) {
-  CostVolume& costs = planes.costs;
+bool ComputeCosts(const DepthTask& task, Descriptors descriptors, CostVolume& costs) {
   const CostSearch search = {.coarseFactorX = task.coarseFactorX,
                              .coarseFactorY = task.coarseFactorY,
                              .alongColumns = task.orientation == 1 || task.orientation == 3,
@@ -94,10 +66,10 @@ bool ComputeCosts(const DepthTask& task, RunPlanes& planes) {
   const int lastRow = costs.size().height - 1;
   // The costs take a left descriptor only at the coarse grid's pixels, but right ones from every
   // pixel.
-  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, planes.censusLeft, task.coarseFactorY,
+  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, descriptors.left, task.coarseFactorY,
                         task.coarseFactorX) ||
-      !Census_Transform(task.taskGrayR, task.censusOffsetsR, planes.censusRight) ||
-      !Census_CostRows(planes.censusLeft, planes.censusRight, search, costs, {1, lastRow})) {
+      !Census_Transform(task.taskGrayR, task.censusOffsetsR, descriptors.right) ||
+      !Census_CostRows(descriptors.left, descriptors.right, search, costs, {1, lastRow})) {
     return false;
   }
   const size_t rowBytes = static_cast<size_t>(costs.size().width) * costs.stride();
@@ -106,18 +78,33 @@ bool ComputeCosts(const DepthTask& task, RunPlanes& planes) {
   return true;
 }
 
-// False when memory runs out.
-bool MatchCoarsely(const DepthTask& task, RunPlanes& planes) {
+// Gives each coarse pixel its level and the confidence in it. The memory of the matching is taken
+// before the cameras are judged: a run without it gives no verdict on them either.
+TaskOutcome MatchCoarsely(DepthTask& task, int levels, CoarseView& coarse) {
   constexpr int kArmReach = 501;  // In task pixels.
-  CoarseView& coarse = planes.coarse;
-  DownScale_Area(task.taskGrayL, coarse.gray, task.coarseFactorX, 1);
-  if (!ShrinkGuide(task.guideLeft, coarse.colours, task.coarseFactorX) ||
-      !ComputeCosts(task, planes)) {
-    return false;
+  Workspace& workspace = task.workspace;
+  const Workspace::Scope matching(workspace);
+  const Size size = coarse.map.size();
+  CostVolume costs = CostVolume::Over(
+      workspace.Take<uint8_t>(CostVolume::Bytes(size, levels)).data(), size, levels);
+  {
+    const Workspace::Scope census(workspace);
+    const Descriptors descriptors = {workspace.TakePlane<uint32_t>(task.taskSize),
+                                     workspace.TakePlane<uint32_t>(task.taskSize)};
+    if (!costs || !descriptors.left || !descriptors.right) return TaskOutcome::kOutOfMemory;
+    if (IsInconsistent(task)) return TaskOutcome::kInconsistent;
+
+    DownScale_Area(task.taskGrayL, coarse.gray, task.coarseFactorX, 1);
+    if (!ShrinkGuide(task.guideLeft, coarse.colours, task.coarseFactorX) ||
+        !ComputeCosts(task, descriptors, costs)) {
+      return TaskOutcome::kOutOfMemory;
+    }
   }
-  CostAgg_CrossBased(planes.costs, coarse.colours, kArmReach / task.coarseFactorY,
+  CostAgg_CrossBased(costs, coarse.colours, kArmReach / task.coarseFactorY,
                      task.mode == 0 ? Averaging::kByReciprocal : Averaging::kExact);
-  return SGM_Match(planes.costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory;
+  return SGM_Match(costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory
+             ? TaskOutcome::kMapMade
+             : TaskOutcome::kOutOfMemory;
 }
 
 void Quantise(Plane<uint8_t> map, Quantisation quantisation) {
@@ -255,12 +242,13 @@ TaskOutcome MakeMap(DepthTask& task) {
     return TaskOutcome::kLevelsOutOfRange;
   const Quantisation quantisation = {.levels = static_cast<int>(task.snapshot.levels()),
                                      .inverted = task.orientation == 0 || task.orientation == 3};
-  // A run without its memory gives no verdict on the cameras either.
-  RunPlanes planes;
-  if (!PrepareRun(task, quantisation.levels, planes)) return TaskOutcome::kOutOfMemory;
-  if (IsInconsistent(task)) return TaskOutcome::kInconsistent;
-  if (!MatchCoarsely(task, planes)) return TaskOutcome::kOutOfMemory;
-  CoarseView& coarse = planes.coarse;
+  const Workspace::Scope run(task.workspace);
+  CoarseView coarse;
+  if (!TakeCoarseView(task.workspace, task.coarseSize(), coarse)) return TaskOutcome::kOutOfMemory;
+  if (const TaskOutcome matched = MatchCoarsely(task, quantisation.levels, coarse);
+      matched != TaskOutcome::kMapMade) {
+    return matched;
+  }
 
   Quantise(coarse.map, quantisation);
   RemoveSpeckles(coarse.map);
