@@ -25,13 +25,15 @@ struct Stages : Preview {
   }
 
   void Describe() {
-    benchmark::DoNotOptimize(Census_Transform(task.taskGrayL, task.censusOffsetsL, left));
-    benchmark::DoNotOptimize(Census_Transform(task.taskGrayR, task.censusOffsetsR, right));
+    benchmark::DoNotOptimize(
+        Census_Transform(workspace, task.taskGrayL, task.censusOffsetsL, left));
+    benchmark::DoNotOptimize(
+        Census_Transform(workspace, task.taskGrayR, task.censusOffsetsR, right));
   }
   void Compare() {
     const RowRange rows = {1, costs.size().height - 1};
     benchmark::DoNotOptimize(
-        Census_CostRows(left, right, {.dmax = task.snapshot.dmax}, costs, rows));
+        Census_CostRows(workspace, left, right, {.dmax = task.snapshot.dmax}, costs, rows));
   }
   Plane<uint8_t> FreshMap() {
     CopyPlane(task.taskDisparity, map);
@@ -42,6 +44,7 @@ struct Stages : Preview {
   Renderer& renderer = engine().refocus->renderer;
   Pyramid& pyramid = renderer.pyramid;
   DepthTask& task = stereo().task;
+  Workspace workspace;  // Of the stages' scratch, kept from one time to the next as a run keeps it.
 
   OwnedPlane<uint32_t> left = OwnedPlane<uint32_t>::Allocate(task.taskSize);
   OwnedPlane<uint32_t> right = OwnedPlane<uint32_t>::Allocate(task.taskSize);

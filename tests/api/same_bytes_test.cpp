@@ -59,9 +59,10 @@ TEST(SameBytes, FromMatchingAndSmoothing) {
   });
 
   auto costs = CostVolume::AllocateZeroed(gray.size(), 27);
-  ASSERT_TRUE(Census_Transform(left, MakeCensusOffsets(kSize.width), leftCensus));
-  ASSERT_TRUE(Census_Transform(right, MakeCensusOffsets(kSize.width), rightCensus));
-  ASSERT_TRUE(Census_CostRows(leftCensus, rightCensus, {.dmax = 24}, costs, {1, 34}));
+  Workspace workspace;
+  ASSERT_TRUE(Census_Transform(workspace, left, MakeCensusOffsets(kSize.width), leftCensus));
+  ASSERT_TRUE(Census_Transform(workspace, right, MakeCensusOffsets(kSize.width), rightCensus));
+  ASSERT_TRUE(Census_CostRows(workspace, leftCensus, rightCensus, {.dmax = 24}, costs, {1, 34}));
   CostAgg_CrossBased(costs, guide, 250);
   ASSERT_NE(SGM_Match(costs, gray, levels, confidence), kSgmNoMemory);
   Median_FilterRows(levels, map, 3, levels.rows());

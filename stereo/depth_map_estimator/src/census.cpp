@@ -141,9 +141,11 @@ void Census_TransformRows(ConstPlane<uint8_t> source, ConstPlane<uint32_t> integ
 
 }  // namespace
 
-bool Census_Transform(ConstPlane<uint8_t> source, const CensusOffsets& offsets,
-                      Plane<uint32_t> descriptors, int rowStep, int columnStep) {
-  const auto integral = OwnedPlane<uint32_t>::Allocate(source.size());
+bool Census_Transform(Workspace& workspace, ConstPlane<uint8_t> source,
+                      const CensusOffsets& offsets, Plane<uint32_t> descriptors, int rowStep,
+                      int columnStep) {
+  const Workspace::Scope scope(workspace);
+  const Plane<uint32_t> integral = workspace.TakePlane<uint32_t>(source.size());
   if (!integral) return false;
 
   IntegralImage_U32(source, integral);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/plane.h"
+#include "common/workspace.h"
 #include "stereo/depth_map_estimator/depth_task.h"
 
 namespace luvolens {
@@ -17,8 +18,8 @@ inline constexpr int kCensusBorder = 3;
 // and the planes have the same size, at least kMinTaskSide a side. Only the pixels in rows at
 // multiples of `rowStep` and columns at multiples of `columnStep` (1 to 3) are described and the
 // others are 0, which serves a matcher that reads no more than those. False when memory runs out.
-[[nodiscard]] bool Census_Transform(ConstPlane<uint8_t> source, const CensusOffsets& offsets,
-                                    Plane<uint32_t> descriptors, int rowStep = 1,
-                                    int columnStep = 1);
+[[nodiscard]] bool Census_Transform(Workspace& workspace, ConstPlane<uint8_t> source,
+                                    const CensusOffsets& offsets, Plane<uint32_t> descriptors,
+                                    int rowStep = 1, int columnStep = 1);
 
 }  // namespace luvolens

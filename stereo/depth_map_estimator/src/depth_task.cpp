@@ -58,7 +58,8 @@ bool ShrinkGuide(const ImageDesc& guide, Plane<Colour> colours, int factor) {
 }
 
 // The costs of the first and the last coarse row are 0; no match is made there.
-bool ComputeCosts(const DepthTask& task, Descriptors descriptors, CostVolume& costs) {
+bool ComputeCosts(DepthTask& task, Descriptors descriptors, CostVolume& costs) {
+  Workspace& workspace = task.workspace;
   const CostSearch search = {.coarseFactorX = task.coarseFactorX,
                              .coarseFactorY = task.coarseFactorY,
                              .alongColumns = task.orientation == 1 || task.orientation == 3,
@@ -66,10 +67,11 @@ bool ComputeCosts(const DepthTask& task, Descriptors descriptors, CostVolume& co
   const int lastRow = costs.size().height - 1;
   // The costs take a left descriptor only at the coarse grid's pixels, but right ones from every
   // pixel.
-  if (!Census_Transform(task.taskGrayL, task.censusOffsetsL, descriptors.left, task.coarseFactorY,
-                        task.coarseFactorX) ||
-      !Census_Transform(task.taskGrayR, task.censusOffsetsR, descriptors.right) ||
-      !Census_CostRows(descriptors.left, descriptors.right, search, costs, {1, lastRow})) {
+  if (!Census_Transform(workspace, task.taskGrayL, task.censusOffsetsL, descriptors.left,
+                        task.coarseFactorY, task.coarseFactorX) ||
+      !Census_Transform(workspace, task.taskGrayR, task.censusOffsetsR, descriptors.right) ||
+      !Census_CostRows(workspace, descriptors.left, descriptors.right, search, costs,
+                       {1, lastRow})) {
     return false;
   }
   const size_t rowBytes = static_cast<size_t>(costs.size().width) * costs.stride();

@@ -18,16 +18,17 @@ constexpr int kLinesCompared = 3;
 // largest disparity, of the left pixel at position i.
 class Candidates {
  public:
-  Candidates(ConstPlane<uint32_t> right, const CostSearch& search, int levelStride)
+  Candidates(Workspace& workspace, ConstPlane<uint32_t> right, const CostSearch& search,
+             int levelStride)
       : right_(right),
         alongColumns_(search.alongColumns),
         extent_(alongColumns_ ? right.height() : right.width()),
         length_(RoundDownToMultiple(extent_ + 15, 16) + levelStride),
         shift_(std::clamp(search.dmax, -length_, length_)),
-        words_(Buffer<uint32_t>::Allocate(length_)),
-        bytes_(OwnedPlane<uint8_t>::Allocate({length_, kLinesCompared * kDescriptorBytes})) {}
+        words_(workspace.Take<uint32_t>(length_)),
+        bytes_(workspace.TakePlane<uint8_t>({length_, kLinesCompared * kDescriptorBytes})) {}
 
-  explicit operator bool() const { return words_ && bytes_; }
+  explicit operator bool() const { return !words_.empty() && bytes_; }
 
   // Row `kDescriptorBytes * line + byte`, with the lowest byte first.
   ConstPlane<uint8_t> bytes() const { return bytes_; }
@@ -77,8 +78,8 @@ class Candidates {
   int extent_;  // Pixels on a line.
   int length_;  // Entries: enough for all levels of the last pixel.
   int shift_;   // The largest disparity, as far as it makes a difference.
-  Buffer<uint32_t> words_;
-  OwnedPlane<uint8_t> bytes_;
+  std::span<uint32_t> words_;
+  Plane<uint8_t> bytes_;
 };
 
 // The group count is a constant, so that the loop over a pixel's levels has a fixed trip count and
@@ -147,9 +148,10 @@ void CostsOfLine(const uint32_t* left, const uint8_t* candidates, int pitch, uin
 
 }  // namespace
 
-bool Census_CostRows(ConstPlane<uint32_t> left, ConstPlane<uint32_t> right,
+bool Census_CostRows(Workspace& workspace, ConstPlane<uint32_t> left, ConstPlane<uint32_t> right,
                      const CostSearch& search, CostVolume& costs, RowRange rows) {
-  Candidates candidates(right, search, costs.stride());
+  const Workspace::Scope scope(workspace);
+  Candidates candidates(workspace, right, search, costs.stride());
   if (!candidates) return false;
 
   if (rows.begin >= rows.end) return true;

@@ -5,6 +5,7 @@
 
 #include "common/geometry.h"
 #include "common/plane.h"
+#include "common/workspace.h"
 #include "stereo/depth_map_estimator/src/cost_volume.h"
 
 namespace luvolens {
@@ -21,7 +22,8 @@ struct CostSearch {
 // two beside it: with Hamming distances a, b and c the cost is a + b + c + 3 min(a, b, c). A match
 // beyond the computed descriptors takes the nearest of them. The volume holds at most 64 levels, as
 // the depth task allows. False when memory runs out.
-[[nodiscard]] bool Census_CostRows(ConstPlane<uint32_t> left, ConstPlane<uint32_t> right,
-                                   const CostSearch& search, CostVolume& costs, RowRange rows);
+[[nodiscard]] bool Census_CostRows(Workspace& workspace, ConstPlane<uint32_t> left,
+                                   ConstPlane<uint32_t> right, const CostSearch& search,
+                                   CostVolume& costs, RowRange rows);
 
 }  // namespace luvolens

@@ -9,6 +9,7 @@ TEST(Census, ComparesEachNeighbourWithTheWindowsMean) {
   // Among the two brightest values, a mean that is off by one changes the descriptor. Rows between
   // those that a row step picks are 0, and so are pixels between the columns that a column step
   // picks.
+  Workspace workspace;
   for (const uint8_t setBits : {0, 254}) {
     for (const int width : {9, 21, 22, 59, 100}) {
       for (const auto& [rowStep, columnStep] :
@@ -16,8 +17,8 @@ TEST(Census, ComparesEachNeighbourWithTheWindowsMean) {
         const auto image = NoisePlane({width, 13}, 3);
         Paint(image, [&](int x, int y) { return image(x, y) | setBits; });
         TestPlane<uint32_t> descriptors(image.size(), 1);
-        ASSERT_TRUE(Census_Transform(image, MakeCensusOffsets(image.pitch()), descriptors, rowStep,
-                                     columnStep));
+        ASSERT_TRUE(Census_Transform(workspace, image, MakeCensusOffsets(image.pitch()),
+                                     descriptors, rowStep, columnStep));
 
         for (int y = 0; y < image.height(); ++y) {
           for (int x = 0; x < width; ++x) {

@@ -8,8 +8,9 @@ namespace {
 
 TestPlane<uint32_t> NoiseDescriptors(Size size, uint32_t seed) {
   TestPlane<uint32_t> descriptors(size, 1);
-  EXPECT_TRUE(
-      Census_Transform(NoisePlane(size, 0, seed), MakeCensusOffsets(size.width), descriptors));
+  Workspace workspace;
+  EXPECT_TRUE(Census_Transform(workspace, NoisePlane(size, 0, seed), MakeCensusOffsets(size.width),
+                               descriptors));
   return descriptors;
 }
 
@@ -28,7 +29,9 @@ TEST(MatchingCost, MeetsThreeRightDescriptorsAndStaysAmongTheComputedOnes) {
     const Size coarse = c.size / c.factor;
     for (const bool alongColumns : {false, true}) {
       auto costs = CostVolume::AllocateZeroed(coarse, c.levels);
-      ASSERT_TRUE(Census_CostRows(left, right, {c.factor, c.factor, alongColumns, c.dmax}, costs,
+      Workspace workspace;
+      ASSERT_TRUE(Census_CostRows(workspace, left, right,
+                                  {c.factor, c.factor, alongColumns, c.dmax}, costs,
                                   {1, coarse.height - 1}));
 
       const auto expected = VolumeFrom(coarse, c.levels, [&](int x, int y, int k) {
