@@ -109,9 +109,9 @@ void RegisterDepthStages() {
   TimeStage("Depth/Census", [](Stages& s) { s.Describe(); });
   TimeStage("Depth/Costs", [](Stages& s) { s.Compare(); });
   TimeStage("Depth/Aggregation",
-            [](Stages& s) { CostAgg_CrossBased(s.costs, s.task.histColour, 250); });
+            [](Stages& s) { CostAgg_CrossBased(s.workspace, s.costs, s.task.histColour, 250); });
   TimeStage("Depth/SemiGlobalMatching", [](Stages& s) {
-    benchmark::DoNotOptimize(SGM_Match(s.costs, s.coarseGray, s.levels, s.confidence));
+    benchmark::DoNotOptimize(SGM_Match(s.workspace, s.costs, s.coarseGray, s.levels, s.confidence));
   });
   TimeStage("Depth/BilateralSolver", [](Stages& s) {
     benchmark::DoNotOptimize(

@@ -63,8 +63,8 @@ TEST(SameBytes, FromMatchingAndSmoothing) {
   ASSERT_TRUE(Census_Transform(workspace, left, MakeCensusOffsets(kSize.width), leftCensus));
   ASSERT_TRUE(Census_Transform(workspace, right, MakeCensusOffsets(kSize.width), rightCensus));
   ASSERT_TRUE(Census_CostRows(workspace, leftCensus, rightCensus, {.dmax = 24}, costs, {1, 34}));
-  CostAgg_CrossBased(costs, guide, 250);
-  ASSERT_NE(SGM_Match(costs, gray, levels, confidence), kSgmNoMemory);
+  CostAgg_CrossBased(workspace, costs, guide, 250);
+  ASSERT_NE(SGM_Match(workspace, costs, gray, levels, confidence), kSgmNoMemory);
   Median_FilterRows(levels, map, 3, levels.rows());
   EdgeSmooth_Color(guide, map);
   DomainTransform_Filter(map, 60, 5, 2);

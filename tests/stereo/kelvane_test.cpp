@@ -205,6 +205,7 @@ TEST(Kelvane, CanBeResetAndDestroyedDuringATask) {
 TEST(Kelvane, NeverAdoptsARunThatMadeNoMap) {
   Rig rig;
   ASSERT_EQ(rig.Process(), KelvaneStatus::kSuccess);
+  rig.context->task.workspace.Release();  // So that the next run needs memory.
   Shortage shortage(Resource::kMemory);
   EXPECT_EQ(rig.Process(), KelvaneStatus::kSuccess);
   rig.LetTaskFinish();

@@ -121,21 +121,24 @@ void CostAgg_PassCols(ConstPlane<ColumnSums> columnSums, ConstPlane<Arms> arms,
 
 uint32_t ReciprocalQ16(uint32_t n) { return DivideWhole(kReciprocalOne + n / 2, n); }
 
-void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit,
-                        Averaging averaging) {
+void CostAgg_CrossBased(Workspace& workspace, CostVolume& costs, ConstPlane<Colour> guide,
+                        int armLimit, Averaging averaging) {
   const Size size = costs.size();
   const Size sumsSize = {size.width, size.height + 1};
-  const auto arms = OwnedPlane<Arms>::Allocate(size);
-  const auto counts = OwnedPlane<uint32_t>::Allocate(sumsSize);
-  auto divisors = OwnedPlane<uint32_t>::Allocate(size);
-  auto rowSums = Buffer<RowSums>::Allocate(size.width + 1);
-  const auto columnSums = OwnedPlane<ColumnSums>::Allocate(sumsSize);
-  if (!arms || !counts || !divisors || !rowSums || !columnSums) return;
-  if (!CostAgg_CrossArms(guide, armLimit, kColourTolerance, arms)) return;
+  const Workspace::Scope scope(workspace);
+  const Plane<Arms> arms = workspace.TakePlane<Arms>(size);
+  const Plane<uint32_t> counts = workspace.TakePlane<uint32_t>(sumsSize);
+  const Plane<uint32_t> divisors = workspace.TakePlane<uint32_t>(size);
+  const std::span<RowSums> rowSums = workspace.Take<RowSums>(size.width + 1);
+  const Plane<ColumnSums> columnSums = workspace.TakePlane<ColumnSums>(sumsSize);
+  if (!arms || !counts || !divisors || rowSums.empty() || !columnSums) return;
+  if (!CostAgg_CrossArms(workspace, guide, armLimit, kColourTolerance, arms)) return;
 
   CountRegionPixels(arms, counts, divisors);
   const bool multiplies = averaging == Averaging::kByReciprocal && size.area() <= kReciprocalOne;
-  if (multiplies) std::ranges::transform(divisors.span(), divisors.data(), ReciprocalQ16);
+  for (int y = 0; y < size.height && multiplies; ++y) {
+    std::ranges::transform(divisors.RowSpan(y), divisors.Row(y), ReciprocalQ16);
+  }
 
   for (int level = 0; level < costs.levels(); level += kLevelsPerGroup) {
     CostAgg_PassRows(costs, level, arms, rowSums.data(), columnSums);

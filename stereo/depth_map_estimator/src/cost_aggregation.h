@@ -5,6 +5,7 @@
 
 #include "common/image_desc.h"
 #include "common/plane.h"
+#include "common/workspace.h"
 #include "stereo/depth_map_estimator/src/cost_volume.h"
 
 namespace luvolens {
@@ -22,7 +23,7 @@ uint32_t ReciprocalQ16(uint32_t n);
 // Replaces each cost by its mean over the horizontal arms of all pixels on the pixel's vertical
 // arms. The guide has the volume's size, and `armLimit` counts its pixels. Without memory the costs
 // stay as they are.
-void CostAgg_CrossBased(CostVolume& costs, ConstPlane<Colour> guide, int armLimit,
-                        Averaging averaging = Averaging::kByReciprocal);
+void CostAgg_CrossBased(Workspace& workspace, CostVolume& costs, ConstPlane<Colour> guide,
+                        int armLimit, Averaging averaging = Averaging::kByReciprocal);
 
 }  // namespace luvolens

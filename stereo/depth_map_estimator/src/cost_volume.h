@@ -6,6 +6,7 @@
 
 #include "common/geometry.h"
 #include "common/memory.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
@@ -41,6 +42,12 @@ class [[nodiscard]] CostVolume {
     CostVolume volume = Allocate(size, levels);
     if (volume) FillBytes(volume.entries_, 0, static_cast<size_t>(Bytes(size, levels)));
     return volume;
+  }
+
+  // A volume in a workspace, until the scope that it was taken in ends. The result is empty when
+  // memory runs out.
+  static CostVolume Take(Workspace& workspace, Size size, int levels) {
+    return Over(workspace.Take<uint8_t>(Bytes(size, levels)).data(), size, levels);
   }
 
   // A volume in memory that someone else owns and keeps for as long as the volume is used. The

@@ -17,10 +17,11 @@ constexpr int kLanes = 16;
 // arms are cut back afterwards.
 class SplitGuide {
  public:
-  explicit SplitGuide(ConstPlane<Colour> guide)
-      : channels_(OwnedPlane<uint8_t>::AllocateZeroed(
+  SplitGuide(Workspace& workspace, ConstPlane<Colour> guide)
+      : channels_(workspace.TakePlane<uint8_t>(
             {std::max(guide.width(), 2 * kLanes), kChannels * guide.height() + 2})) {
     if (!channels_) return;
+    FillPlane(channels_, 0);
     const Plane<uint8_t> channels = channels_;
     for (int y = 0; y < guide.height(); ++y) {
       for (int x = 0; x < guide.width(); ++x) {
@@ -36,7 +37,7 @@ class SplitGuide {
   int rowStep() const { return kChannels * channels_.pitch(); }
 
  private:
-  OwnedPlane<uint8_t> channels_;
+  Plane<uint8_t> channels_;
 };
 
 // Sixteen neighbouring pixels, and the colours that count as theirs.
@@ -79,9 +80,10 @@ class Centres {
 
 }  // namespace
 
-bool CostAgg_CrossArms(ConstPlane<Colour> guide, int armLimit, uint8_t tolerance,
-                       Plane<Arms> arms) {
-  const SplitGuide split(guide);
+bool CostAgg_CrossArms(Workspace& workspace, ConstPlane<Colour> guide, int armLimit,
+                       uint8_t tolerance, Plane<Arms> arms) {
+  const Workspace::Scope scope(workspace);
+  const SplitGuide split(workspace, guide);
   if (!split) return false;
 
   const int limit = std::min(armLimit, kLongestArm);

@@ -5,6 +5,7 @@
 
 #include "common/image_desc.h"
 #include "common/plane.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
@@ -21,7 +22,7 @@ struct Arms {
 // An arm ends at the edge, after `armLimit` pixels (254 at the most), or before the first pixel
 // that differs from the centre by more than `tolerance` in a channel. The planes have the same
 // size. False when memory runs out.
-[[nodiscard]] bool CostAgg_CrossArms(ConstPlane<Colour> guide, int armLimit, uint8_t tolerance,
-                                     Plane<Arms> arms);
+[[nodiscard]] bool CostAgg_CrossArms(Workspace& workspace, ConstPlane<Colour> guide, int armLimit,
+                                     uint8_t tolerance, Plane<Arms> arms);
 
 }  // namespace luvolens

@@ -87,8 +87,7 @@ TaskOutcome MatchCoarsely(DepthTask& task, int levels, CoarseView& coarse) {
   Workspace& workspace = task.workspace;
   const Workspace::Scope matching(workspace);
   const Size size = coarse.map.size();
-  CostVolume costs = CostVolume::Over(
-      workspace.Take<uint8_t>(CostVolume::Bytes(size, levels)).data(), size, levels);
+  CostVolume costs = CostVolume::Take(workspace, size, levels);
   {
     const Workspace::Scope census(workspace);
     const Descriptors descriptors = {workspace.TakePlane<uint32_t>(task.taskSize),
@@ -102,9 +101,9 @@ TaskOutcome MatchCoarsely(DepthTask& task, int levels, CoarseView& coarse) {
       return TaskOutcome::kOutOfMemory;
     }
   }
-  CostAgg_CrossBased(costs, coarse.colours, kArmReach / task.coarseFactorY,
+  CostAgg_CrossBased(workspace, costs, coarse.colours, kArmReach / task.coarseFactorY,
                      task.mode == 0 ? Averaging::kByReciprocal : Averaging::kExact);
-  return SGM_Match(costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory
+  return SGM_Match(workspace, costs, coarse.gray, coarse.map, coarse.confidence) != kSgmNoMemory
              ? TaskOutcome::kMapMade
              : TaskOutcome::kOutOfMemory;
 }

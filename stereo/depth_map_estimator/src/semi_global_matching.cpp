@@ -23,8 +23,8 @@ static_assert(kMaxCost + kJumpPenalty < kUnreachable && 2 * kJumpPenalty <= UINT
 
 // The gray difference from each pixel to the next in its row, and in its column.
 struct EdgeMaps {
-  OwnedPlane<uint8_t> horizontal;
-  OwnedPlane<uint8_t> vertical;
+  Plane<uint8_t> horizontal;
+  Plane<uint8_t> vertical;
 };
 
 void SGM_EdgeStrength(ConstPlane<uint8_t> gray, Plane<uint8_t> horizontal,
@@ -257,12 +257,13 @@ int64_t SelectDisparity(const CostVolume& costs, const CostVolume& alongRows,
 
 }  // namespace
 
-int32_t SGM_Match(const CostVolume& costs, ConstPlane<uint8_t> gray, Plane<uint8_t> levels,
-                  Plane<uint8_t> confidence) {
+int32_t SGM_Match(Workspace& workspace, const CostVolume& costs, ConstPlane<uint8_t> gray,
+                  Plane<uint8_t> levels, Plane<uint8_t> confidence) {
   const Size size = costs.size();
-  const EdgeMaps edges = {OwnedPlane<uint8_t>::Allocate(size), OwnedPlane<uint8_t>::Allocate(size)};
-  auto alongRows = CostVolume::Allocate(size, costs.levels());
-  auto alongColumns = CostVolume::Allocate(size, costs.levels());
+  const Workspace::Scope scope(workspace);
+  const EdgeMaps edges = {workspace.TakePlane<uint8_t>(size), workspace.TakePlane<uint8_t>(size)};
+  auto alongRows = CostVolume::Take(workspace, size, costs.levels());
+  auto alongColumns = CostVolume::Take(workspace, size, costs.levels());
   if (!edges.horizontal || !edges.vertical || !alongRows || !alongColumns) return kSgmNoMemory;
 
   ClearLineLeftOut(RowsOf(edges), alongRows);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/plane.h"
+#include "common/workspace.h"
 #include "stereo/depth_map_estimator/src/cost_volume.h"
 
 namespace luvolens {
@@ -17,7 +18,8 @@ inline constexpr int32_t kSgmNoMemory = 10000;
 // 0 to 255 with its lead over the next best. The costs have 2 to 64 levels and do not exceed
 // kMaxCost; the planes have their size. Returns twice the mean of the winning sums, or kSgmNoMemory
 // with nothing written.
-[[nodiscard]] int32_t SGM_Match(const CostVolume& costs, ConstPlane<uint8_t> gray,
-                                Plane<uint8_t> levels, Plane<uint8_t> confidence);
+[[nodiscard]] int32_t SGM_Match(Workspace& workspace, const CostVolume& costs,
+                                ConstPlane<uint8_t> gray, Plane<uint8_t> levels,
+                                Plane<uint8_t> confidence);
 
 }  // namespace luvolens

@@ -44,7 +44,8 @@ TEST(CostAggregation, AveragesOverTheCrossesRegion) {
     const auto expected = VolumeFrom(costs.size(), c.levels, [&](int x, int y, int k) {
       return PlainMean(costs, c.guide, {x, y}, k, c.armLimit);
     });
-    CostAgg_CrossBased(costs, c.guide, c.armLimit);
+    Workspace workspace;
+    CostAgg_CrossBased(workspace, costs, c.guide, c.armLimit);
     EXPECT_TRUE(VolumesMatch(costs, expected)) << costs.size();
   }
 }
@@ -61,7 +62,8 @@ TEST(CostAggregation, CopesWithTheLargestRegions) {
                         Case{{200, 200}, 250, Averaging::kExact, 100},
                         Case{{366, 200}, 167, Averaging::kByReciprocal, 100}}) {
     auto costs = VolumeFrom(c.size, 2, [](int, int, int k) { return k == 0 ? 100 : kMaxCost; });
-    CostAgg_CrossBased(costs, BlackGuide(c.size), c.armLimit, c.averaging);
+    Workspace workspace;
+    CostAgg_CrossBased(workspace, costs, BlackGuide(c.size), c.armLimit, c.averaging);
     EXPECT_TRUE(VolumesMatch(
         costs,
         VolumeFrom(c.size, 2, [&](int, int, int k) { return k == 0 ? c.meanOf100 : kMaxCost; })))

@@ -9,7 +9,8 @@ void ExpectPlainMatch(const CostVolume& costs, ConstPlane<uint8_t> gray) {
   const PlainMatch expected = PlainSemiGlobalMatch(costs, gray);
   TestPlane<> levels(costs.size(), 1);
   TestPlane<> confidence(costs.size(), 2);
-  const int32_t result = SGM_Match(costs, gray, levels, confidence);
+  Workspace workspace;
+  const int32_t result = SGM_Match(workspace, costs, gray, levels, confidence);
   EXPECT_TRUE(PlanesMatch(levels, expected.levels));
   EXPECT_TRUE(PlanesMatch(confidence, expected.confidence));
   EXPECT_EQ(result, 2 * expected.bestCostSum / costs.size().area());
