@@ -12,13 +12,14 @@
 namespace luvolens {
 
 // Hands out scratch memory as a stack, and keeps it between runs, so that a run which needs no more
-// than one before it takes nothing from the allocator. Everything is taken within a Scope and given
-// back when that scope ends; a run is what happens within an outermost scope.
+// than one before it takes nothing from the allocator. What is taken within a Scope is given back
+// when that scope ends; a run is what happens within an outermost scope. What is taken outside any
+// scope stays until the workspace is released.
 //
-// A run that needs more than the workspace holds grows it by further blocks from the platform
-// allocator, and takes nothing when that fails. When the run ends, a workspace of several blocks
-// trades them for one that holds the most the stack has held at one time, and an eighth more for
-// runs whose needs waver.
+// A run that needs more than the workspace holds grows it by a block for each piece that finds no
+// room, from the platform allocator; the piece is empty when that fails. The next run starts by
+// trading those blocks for one that holds the most the stack has held at one time, and an eighth
+// more for runs whose needs waver. So does a run after a release.
 //
 // One thread at a time uses a workspace.
 class Workspace {
@@ -51,7 +52,22 @@ class Workspace {
     return values.empty() ? Plane<T>() : Plane<T>(values.data(), size);
   }
 
-  // Gives every block back, and forgets what the runs needed. No scope may be open.
+  // The same with every byte 0.
+  template <typename T>
+  [[nodiscard]] std::span<T> TakeZeroed(int64_t count) {
+    const std::span<T> values = Take<T>(count);
+    FillBytes(values.data(), 0, values.size_bytes());
+    return values;
+  }
+  template <typename T>
+  [[nodiscard]] Plane<T> TakeZeroedPlane(Size size) {
+    const Plane<T> plane = TakePlane<T>(size);
+    FillBytes(plane.data(), 0, static_cast<size_t>(plane.area()) * sizeof(T));
+    return plane;
+  }
+
+  // Gives every block back; the next run takes one for what the runs before it needed. No scope
+  // may be open.
   void Release();
 
   // What the workspace holds from the allocator, in bytes.
@@ -66,15 +82,18 @@ class Workspace {
 
    private:
     Workspace& workspace_;
-    Block* block_;
-    int64_t offset_;
-    int64_t height_;
+    // Where the top of the stack was.
+    Block* block_ = nullptr;
+    int64_t offset_ = 0;
+    int64_t height_ = 0;
   };
 
  private:
   void* TakeBytes(int64_t bytes);
   // Appends a block of at least `bytes`, and makes it the top's. False when memory runs out.
   bool Grow(int64_t bytes);
+  // Trades several blocks, or none after a release, for one of the high-water mark and a margin.
+  void GatherBlocks();
   void FreeBlocks();
 
   Block* first_ = nullptr;

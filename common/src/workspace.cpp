@@ -6,9 +6,6 @@
 namespace luvolens {
 namespace {
 
-// The least that a block holds, so that small pieces do not take one each.
-constexpr int64_t kLeastBlockBytes = 64 * 1024;
-
 // What the platform allocator aligns its blocks to.
 constexpr int64_t kAllocatorAlignment = 8;
 
@@ -52,10 +49,9 @@ void* Workspace::TakeBytes(int64_t bytes) {
   return piece;
 }
 
-// Each block holds at least as much as all before it, so a first run takes few.
 bool Workspace::Grow(int64_t bytes) {
   constexpr int64_t kOverhead = int64_t{sizeof(Block)} + kAlignment - kAllocatorAlignment;
-  const int64_t size = RoundUpToAlignment(std::max({bytes, heldBytes_, kLeastBlockBytes}));
+  const int64_t size = RoundUpToAlignment(bytes);
   void* memory = PlatformMemory::Allocate(size + kOverhead);
   if (memory == nullptr) return false;
 
@@ -77,31 +73,30 @@ void Workspace::FreeBlocks() {
   offset_ = height_ = heldBytes_ = 0;
 }
 
-void Workspace::Release() {
+void Workspace::Release() { FreeBlocks(); }
+
+void Workspace::GatherBlocks() {
+  const bool released = first_ == nullptr && highWater_ > 0;
+  if (first_ == last_ && !released) return;
   FreeBlocks();
-  highWater_ = 0;
+  static_cast<void>(Grow(highWater_ + highWater_ / 8));
+  top_ = nullptr;
 }
 
-Workspace::Scope::Scope(Workspace& workspace)
-    : workspace_(workspace),
-      block_(workspace.top_),
-      offset_(workspace.offset_),
-      height_(workspace.height_) {
+// Should the one block fail, the run grows as it goes, and fails where that fails.
+Workspace::Scope::Scope(Workspace& workspace) : workspace_(workspace) {
+  if (workspace.openScopes_ == 0 && workspace.height_ == 0) workspace.GatherBlocks();
   ++workspace.openScopes_;
+  block_ = workspace.top_;
+  offset_ = workspace.offset_;
+  height_ = workspace.height_;
 }
 
 Workspace::Scope::~Scope() {
-  Workspace& workspace = workspace_;
-  workspace.top_ = block_;
-  workspace.offset_ = offset_;
-  workspace.height_ = height_;
-  if (--workspace.openScopes_ > 0 || workspace.first_ == workspace.last_) return;
-
-  // A run has ended that needed more than one block. Should the one block fail, the next run
-  // grows again.
-  workspace.FreeBlocks();
-  static_cast<void>(workspace.Grow(workspace.highWater_ + workspace.highWater_ / 8));
-  workspace.top_ = nullptr;
+  --workspace_.openScopes_;
+  workspace_.top_ = block_;
+  workspace_.offset_ = offset_;
+  workspace_.height_ = height_;
 }
 
 }  // namespace luvolens

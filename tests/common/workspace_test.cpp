@@ -29,6 +29,7 @@ void RunNested(Workspace& workspace, const std::vector<int>& pieceBytes, size_t 
 
 TEST(Workspace, GivesBackWhatAScopeTookAndAlignsEveryPiece) {
   Workspace workspace;
+  RunNested(workspace, {3, 40});  // Which takes a block for each.
   const Workspace::Scope run(workspace);
   uint8_t* first = nullptr;
   {
@@ -55,16 +56,15 @@ TEST(Workspace, RefusesSizesThatDoNotFitWithoutReachingTheAllocator) {
   EXPECT_EQ(AllocationCount(), before);
 }
 
-// Two pieces of 400 kB on top of each other outgrow the first block.
 TEST(Workspace, KeepsOneBlockForWhatARunNeededAndGrowsOnlyForMore) {
   Workspace workspace;
+  RunNested(workspace, {1000, 400'000, 400'000});
   RunNested(workspace, {1000, 400'000, 400'000});
   const int64_t held = workspace.heldBytes();
   EXPECT_GE(held, 801'000);
   EXPECT_LT(held, 1'000'000);  // An eighth more, and a little for the block.
 
   const int64_t before = AllocationCount();
-  RunNested(workspace, {1000, 400'000, 400'000});
   RunNested(workspace, {800'000});
   RunNested(workspace, {1000, 400'000, 400'000, 40'000});  // The eighth more has room for this.
   EXPECT_EQ(AllocationCount(), before);
