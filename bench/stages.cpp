@@ -115,11 +115,11 @@ void RegisterDepthStages() {
   });
   TimeStage("Depth/BilateralSolver", [](Stages& s) {
     benchmark::DoNotOptimize(
-        BilateralSolver_Run(ColoursOf(s.task.guideLeft), s.FreshMap(), s.weights));
+        BilateralSolver_Run(s.workspace, ColoursOf(s.task.guideLeft), s.FreshMap(), s.weights));
   });
   TimeStage("Depth/Smoothing", [](Stages& s) {
-    EdgeSmooth_Color(ColoursOf(s.task.guideLeft), s.FreshMap());
-    DomainTransform_Filter(s.map, 60, 5, 2);
+    EdgeSmooth_Color(s.workspace, ColoursOf(s.task.guideLeft), s.FreshMap());
+    DomainTransform_Filter(s.workspace, s.map, 60, 5, 2);
   });
 }
 

@@ -66,8 +66,8 @@ TEST(SameBytes, FromMatchingAndSmoothing) {
   CostAgg_CrossBased(workspace, costs, guide, 250);
   ASSERT_NE(SGM_Match(workspace, costs, gray, levels, confidence), kSgmNoMemory);
   Median_FilterRows(levels, map, 3, levels.rows());
-  EdgeSmooth_Color(guide, map);
-  DomainTransform_Filter(map, 60, 5, 2);
+  EdgeSmooth_Color(workspace, guide, map);
+  DomainTransform_Filter(workspace, map, 60, 5, 2);
   EXPECT_EQ(DigestOf(levels), 2473835850u);
   EXPECT_EQ(DigestOf(map), 240677085u);
 }

@@ -48,15 +48,15 @@ void KeysOf(const Colour* colours, int count, uint16_t* keys) {
 
 struct Vertices {
   Size cells;
-  Buffer<int32_t> cellStarts;  // The first vertex of each cell, then the count of all.
-  Buffer<uint16_t> keys;
+  std::span<int32_t> cellStarts;  // The first vertex of each cell, then the count of all.
+  std::span<uint16_t> keys;
 
   // For each key, the last vertex seen with it, or -1. Vertex numbers only grow, so an entry is
   // from the current cell when it is at least that cell's start, and no entry needs clearing.
-  Buffer<int32_t> latest;
+  std::span<int32_t> latest;
 
-  int count() const { return cellStarts[cellStarts.size() - 1]; }
-  void ForgetKeys() { std::ranges::fill(latest.span(), -1); }
+  int count() const { return cellStarts.back(); }
+  void ForgetKeys() { std::ranges::fill(latest, -1); }
 };
 
 // Numbers the vertices of a cell, at most kLargeCellSide wide, from `start`, and returns the next
@@ -82,11 +82,14 @@ int SplatCell(ConstPlane<Colour> guide, Plane<int32_t> splat, int start, Vertice
 }
 
 // False when memory runs out.
-bool FindVertices(ConstPlane<Colour> guide, Plane<int32_t> splat, Vertices& vertices) {
+bool FindVertices(Workspace& workspace, ConstPlane<Colour> guide, Plane<int32_t> splat,
+                  Vertices& vertices) {
   const int side = guide.area() <= kMaxAreaForSmallCells ? kSmallCellSide : kLargeCellSide;
   vertices.cells = Size{guide.width() + side - 1, guide.height() + side - 1} / side;
-  if (!vertices.cellStarts.Reserve(vertices.cells.area() + 1) ||
-      !vertices.keys.Reserve(guide.area()) || !vertices.latest.Reserve(kKeyCount)) {
+  vertices.cellStarts = workspace.Take<int32_t>(vertices.cells.area() + 1);
+  vertices.keys = workspace.Take<uint16_t>(guide.area());
+  vertices.latest = workspace.Take<int32_t>(kKeyCount);
+  if (vertices.cellStarts.empty() || vertices.keys.empty() || vertices.latest.empty()) {
     return false;
   }
 
@@ -151,29 +154,31 @@ void FillBlurMatrix(std::span<const Edge> edges, std::span<int32_t> slots, Spars
     blur.storage[slots[a]++] = {a, b, 1};
     blur.storage[slots[b]++] = {b, a, 1};
   }
-  std::ranges::fill(blur.diagonal.span(), kBlurCentre);
+  std::ranges::fill(blur.diagonal, kBlurCentre);
 }
 
 }  // namespace
 
-GridOutcome BilateralGrid_Build(ConstPlane<Colour> guide, BilateralGrid& grid) {
+GridOutcome BilateralGrid_Build(Workspace& workspace, ConstPlane<Colour> guide,
+                                BilateralGrid& grid) {
   grid = {};
   if (guide.area() < 1) return GridOutcome::kEmpty;
-  auto splat = OwnedPlane<int32_t>::Allocate(guide.size());
+  const Plane<int32_t> splat = workspace.TakePlane<int32_t>(guide.size());
   if (!splat) return GridOutcome::kNoRoom;
 
   Vertices vertices;
-  if (!FindVertices(guide, splat, vertices)) return GridOutcome::kEmpty;
-  auto edgeRoom = Buffer<Edge>::Allocate(int64_t{kMaxEdgesPerVertex} * vertices.count());
-  if (!edgeRoom) return GridOutcome::kEmpty;
-  const std::span<const Edge> edges = FindEdges(vertices, edgeRoom.span());
+  if (!FindVertices(workspace, guide, splat, vertices)) return GridOutcome::kEmpty;
+  const std::span<Edge> edgeRoom =
+      workspace.Take<Edge>(int64_t{kMaxEdgesPerVertex} * vertices.count());
+  if (edgeRoom.empty()) return GridOutcome::kEmpty;
+  const std::span<const Edge> edges = FindEdges(vertices, edgeRoom);
 
-  SparseMatrix blur = SparseMatrix::Allocate(vertices.count(), 2 * std::ssize(edges));
+  SparseMatrix blur = SparseMatrix::Take(workspace, vertices.count(), 2 * std::ssize(edges));
   if (!blur) return GridOutcome::kNoRoom;
-  auto slots = Buffer<int32_t>::AllocateZeroed(vertices.count());
-  if (!slots) return GridOutcome::kEmpty;
-  FillBlurMatrix(edges, slots.span(), blur);
-  grid = {std::move(splat), std::move(blur)};
+  const std::span<int32_t> slots = workspace.TakeZeroed<int32_t>(vertices.count());
+  if (slots.empty()) return GridOutcome::kEmpty;
+  FillBlurMatrix(edges, slots, blur);
+  grid = {splat, blur};
   return GridOutcome::kBuilt;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/image_desc.h"
 #include "common/plane.h"
+#include "common/workspace.h"
 #include "stereo/depth_map_estimator/src/sparse_matrix.h"
 
 namespace luvolens {
@@ -13,8 +14,8 @@ namespace luvolens {
 // channel. Vertices are numbered as they appear, cell by cell. Two are neighbours when they are one
 // step apart in one channel's bin, or in the cell's row or column.
 struct BilateralGrid {
-  OwnedPlane<int32_t> splat;  // The vertex of each pixel.
-  SparseMatrix blur;          // 10 on the diagonal, and 1 between neighbours.
+  Plane<int32_t> splat;  // The vertex of each pixel.
+  SparseMatrix blur;     // 10 on the diagonal, and 1 between neighbours.
 
   int vertexCount() const { return blur.size(); }
 };
@@ -26,7 +27,9 @@ enum class GridOutcome {
   kNoRoom,  // Memory ran out for the splat index or the blur matrix.
 };
 
-// Only kBuilt leaves a grid, with at least one vertex.
-[[nodiscard]] GridOutcome BilateralGrid_Build(ConstPlane<Colour> guide, BilateralGrid& grid);
+// Only kBuilt leaves a grid, with at least one vertex. The grid, and the builder's scratch, stay in
+// the workspace until the caller's scope ends.
+[[nodiscard]] GridOutcome BilateralGrid_Build(Workspace& workspace, ConstPlane<Colour> guide,
+                                              BilateralGrid& grid);
 
 }  // namespace luvolens

@@ -48,18 +48,18 @@ void ScaleEntries(SparseMatrix& a, const Scale& scale) {
 
 // What each vertex gathers from its pixels.
 struct DataTerm {
-  Buffer<float> pixelCounts;
+  std::span<float> pixelCounts;
   SparseMatrix confidences;  // Their sums, on the diagonal.
-  Buffer<float> targets;     // Sums of confidence times disparity.
+  std::span<float> targets;  // Sums of confidence times disparity.
 };
 
 // False when memory runs out.
-bool Splat(const BilateralGrid& grid, ConstPlane<uint8_t> map, ConstPlane<float> confidence,
-           DataTerm& data) {
-  data.pixelCounts = Buffer<float>::AllocateZeroed(grid.vertexCount());
-  data.confidences.diagonal = Buffer<float>::AllocateZeroed(grid.vertexCount());
-  data.targets = Buffer<float>::AllocateZeroed(grid.vertexCount());
-  if (!data.pixelCounts || !data.confidences || !data.targets) return false;
+bool Splat(Workspace& workspace, const BilateralGrid& grid, ConstPlane<uint8_t> map,
+           ConstPlane<float> confidence, DataTerm& data) {
+  data.pixelCounts = workspace.TakeZeroed<float>(grid.vertexCount());
+  data.confidences.diagonal = workspace.TakeZeroed<float>(grid.vertexCount());
+  data.targets = workspace.TakeZeroed<float>(grid.vertexCount());
+  if (data.pixelCounts.empty() || !data.confidences || data.targets.empty()) return false;
 
   for (int y = 0; y < map.height(); ++y) {
     for (int x = 0; x < map.width(); ++x) {
@@ -77,9 +77,10 @@ bool Splat(const BilateralGrid& grid, ConstPlane<uint8_t> map, ConstPlane<float>
 // and gives it the diagonal of the smoothness term: the counts less the scaled blur. The scales are
 // left in the operand of `blurring`, which becomes a plan of the blur matrix, for the other
 // entries. False when memory runs out.
-bool NormaliseBlur(SparseMatrix& blur, std::span<const float> pixelCounts, ProductPlan& blurring) {
+bool NormaliseBlur(Workspace& workspace, SparseMatrix& blur, std::span<const float> pixelCounts,
+                   ProductPlan& blurring) {
   const int size = blur.size();
-  blurring = ProductPlan::Of(blur, ProductPlan::Side::kMatrix);
+  blurring = ProductPlan::Of(workspace, blur, ProductPlan::Side::kMatrix);
   if (!blurring) return false;
 
   const std::span<float> scales = blurring.operand();
@@ -99,9 +100,9 @@ bool NormaliseBlur(SparseMatrix& blur, std::span<const float> pixelCounts, Produ
 
 // Divides each equation's diagonal and right-hand side by the diagonal, and returns the factors,
 // with which WeighEntries scales the other entries. Empty when memory runs out.
-Buffer<float> Precondition(SparseMatrix& a, std::span<float> b) {
-  auto factors = Buffer<float>::Allocate(a.size());
-  if (!factors) return factors;
+std::span<float> Precondition(Workspace& workspace, SparseMatrix& a, std::span<float> b) {
+  const std::span<float> factors = workspace.Take<float>(a.size());
+  if (factors.empty()) return factors;
 
   for (int v = 0; v < a.size(); ++v) {
     const bool scaled = std::abs(a.diagonal[v]) > kMinDiagonal;
@@ -127,9 +128,9 @@ void WeighEntries(SparseMatrix& a, std::span<const float> scales, std::span<cons
 }
 
 // Each vertex's confidence-weighted mean disparity; empty when memory runs out.
-Buffer<float> StartValues(const DataTerm& data) {
-  auto values = Buffer<float>::Allocate(data.targets.size());
-  for (int v = 0; v < values.size(); ++v) {
+std::span<float> StartValues(Workspace& workspace, const DataTerm& data) {
+  const std::span<float> values = workspace.Take<float>(std::ssize(data.targets));
+  for (size_t v = 0; v < values.size(); ++v) {
     const float confidence = data.confidences.diagonal[v];
     values[v] = confidence > kMinConfidence ? data.targets[v] / confidence : 0;
   }
@@ -146,33 +147,34 @@ HWY_INLINE F32x4 SolutionsAt(const float* solution, const int32_t* vertices) {
 
 }  // namespace
 
-SolverOutcome BilateralSolver_Run(ConstPlane<Colour> guide, Plane<uint8_t> map,
-                                  ConstPlane<float> confidence) {
+SolverOutcome BilateralSolver_Run(Workspace& workspace, ConstPlane<Colour> guide,
+                                  Plane<uint8_t> map, ConstPlane<float> confidence) {
+  const Workspace::Scope scope(workspace);
   BilateralGrid grid;
-  const GridOutcome built = BilateralGrid_Build(guide, grid);
+  const GridOutcome built = BilateralGrid_Build(workspace, guide, grid);
   if (built != GridOutcome::kBuilt) {
     return built == GridOutcome::kNoRoom ? SolverOutcome::kUnsolved : SolverOutcome::kNoGrid;
   }
 
   DataTerm data;
   ProductPlan plan;
-  if (!Splat(grid, map, confidence, data) ||
-      !NormaliseBlur(grid.blur, data.pixelCounts.span(), plan)) {
+  if (!Splat(workspace, grid, map, confidence, data) ||
+      !NormaliseBlur(workspace, grid.blur, data.pixelCounts, plan)) {
     return SolverOutcome::kUnsolved;
   }
-  Buffer<float> solution = StartValues(data);
+  const std::span<float> solution = StartValues(workspace, data);
   // The confidences lie on the diagonal, so the system has the entries of the blur matrix, and
   // its plan.
-  SparseMatrix system = BilateralSolver_Assemble(std::move(grid.blur), data.confidences);
-  if (!solution || !system) return SolverOutcome::kUnsolved;
-  const Buffer<float> factors = Precondition(system, data.targets.span());
-  if (!factors) return SolverOutcome::kUnsolved;
-  WeighEntries(system, plan.operand(), factors.span());
+  SparseMatrix system = BilateralSolver_Assemble(workspace, grid.blur, data.confidences);
+  if (solution.empty() || !system) return SolverOutcome::kUnsolved;
+  const std::span<const float> factors = Precondition(workspace, system, data.targets);
+  if (factors.empty()) return SolverOutcome::kUnsolved;
+  WeighEntries(system, plan.operand(), factors);
   plan.Reweigh(system);
-  if (!BilateralSolver_Iterate(system, plan, data.targets.span(), solution.span())) {
+  if (!BilateralSolver_Iterate(workspace, system, plan, data.targets, solution)) {
     return SolverOutcome::kUnsolved;
   }
-  BilateralSolver_Slice(grid.splat, solution.span(), map);
+  BilateralSolver_Slice(grid.splat, solution, map);
   return SolverOutcome::kSolved;
 }
 

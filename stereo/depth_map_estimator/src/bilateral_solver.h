@@ -7,6 +7,7 @@
 
 #include "common/image_desc.h"
 #include "common/plane.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
@@ -19,8 +20,8 @@ enum class SolverOutcome {
 };
 
 // The planes have the same size. Confidences lie in 0..1.
-[[nodiscard]] SolverOutcome BilateralSolver_Run(ConstPlane<Colour> guide, Plane<uint8_t> map,
-                                                ConstPlane<float> confidence);
+[[nodiscard]] SolverOutcome BilateralSolver_Run(Workspace& workspace, ConstPlane<Colour> guide,
+                                                Plane<uint8_t> map, ConstPlane<float> confidence);
 
 // Gives each pixel the solution of its vertex, truncated, when that is a byte; otherwise the pixel
 // keeps its value.

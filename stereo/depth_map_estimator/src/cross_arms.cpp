@@ -18,10 +18,9 @@ constexpr int kLanes = 16;
 class SplitGuide {
  public:
   SplitGuide(Workspace& workspace, ConstPlane<Colour> guide)
-      : channels_(workspace.TakePlane<uint8_t>(
+      : channels_(workspace.TakeZeroedPlane<uint8_t>(
             {std::max(guide.width(), 2 * kLanes), kChannels * guide.height() + 2})) {
     if (!channels_) return;
-    FillPlane(channels_, 0);
     const Plane<uint8_t> channels = channels_;
     for (int y = 0; y < guide.height(); ++y) {
       for (int x = 0; x < guide.width(); ++x) {

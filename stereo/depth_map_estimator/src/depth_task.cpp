@@ -49,12 +49,12 @@ bool IsInconsistent(const DepthTask& task) {
   return LooksCovered(MeasurePlane(task.taskGrayL), MeasurePlane(task.taskGrayR), kFlatDeviation);
 }
 
-bool ShrinkGuide(const ImageDesc& guide, Plane<Colour> colours, int factor) {
+bool ShrinkGuide(Workspace& workspace, const ImageDesc& guide, Plane<Colour> colours, int factor) {
   ImageDesc shrunk = {};
   shrunk.width = colours.width();
   shrunk.height = colours.height();
   shrunk.plane[0] = reinterpret_cast<uint8_t*>(colours.data());
-  return DownScale_Color(guide, shrunk, factor) == kOk;
+  return DownScale_Color(workspace, guide, shrunk, factor) == kOk;
 }
 
 // The costs of the first and the last coarse row are 0; no match is made there.
@@ -96,7 +96,7 @@ TaskOutcome MatchCoarsely(DepthTask& task, int levels, CoarseView& coarse) {
     if (IsInconsistent(task)) return TaskOutcome::kInconsistent;
 
     DownScale_Area(task.taskGrayL, coarse.gray, task.coarseFactorX, 1);
-    if (!ShrinkGuide(task.guideLeft, coarse.colours, task.coarseFactorX) ||
+    if (!ShrinkGuide(workspace, task.guideLeft, coarse.colours, task.coarseFactorX) ||
         !ComputeCosts(task, descriptors, costs)) {
       return TaskOutcome::kOutOfMemory;
     }
@@ -114,9 +114,10 @@ void Quantise(Plane<uint8_t> map, Quantisation quantisation) {
   }
 }
 
-void RemoveSpeckles(Plane<uint8_t> map) {
+void RemoveSpeckles(Workspace& workspace, Plane<uint8_t> map) {
   constexpr int kWindow = 3;
-  const auto copy = OwnedPlane<uint8_t>::Allocate(map.size());
+  const Workspace::Scope scope(workspace);
+  const Plane<uint8_t> copy = workspace.TakePlane<uint8_t>(map.size());
   if (!copy) return;
   CopyPlane(map, copy);
   Median_FilterRows(copy, map, kWindow, {1, map.height() - 1});
@@ -209,33 +210,35 @@ void EnlargeConfidence(const DepthTask& task, ConstPlane<uint8_t> coarse, Plane<
 }
 
 // False when the solver had nothing to work with.
-bool Solve(const DepthTask& task, ConstPlane<uint8_t> confidence, Plane<uint8_t> map) {
-  const auto weights = OwnedPlane<float>::Allocate(task.taskSize);
+bool Solve(DepthTask& task, ConstPlane<uint8_t> confidence, Plane<uint8_t> map) {
+  Workspace& workspace = task.workspace;
+  const Workspace::Scope scope(workspace);
+  const Plane<float> weights = workspace.TakePlane<float>(task.taskSize);
   if (!weights) return false;
   EnlargeConfidence(task, confidence, weights);
 
   ConstPlane<Colour> guide = ColoursOf(task.guideLeft);
-  OwnedPlane<Colour> tripledGray;
   if (task.guideLeft.format == FMT_GRAY) {
-    tripledGray = OwnedPlane<Colour>::Allocate(task.taskSize);
-    if (!tripledGray || !ShrinkGuide(task.guideLeft, tripledGray, 1)) return false;
+    const Plane<Colour> tripledGray = workspace.TakePlane<Colour>(task.taskSize);
+    if (!tripledGray || !ShrinkGuide(workspace, task.guideLeft, tripledGray, 1)) return false;
     guide = tripledGray;
   }
-  return BilateralSolver_Run(guide, map, weights) != SolverOutcome::kNoGrid;
+  return BilateralSolver_Run(workspace, guide, map, weights) != SolverOutcome::kNoGrid;
 }
 
-void Smooth(const DepthTask& task, Plane<uint8_t> map) {
+void Smooth(DepthTask& task, Plane<uint8_t> map) {
   constexpr float kSpatialSigma = 60;
   constexpr int kIterations = 2;
   const float rangeSigma = task.mode == 0 ? 5 : 30;
 
-  RemoveSpeckles(map);
+  Workspace& workspace = task.workspace;
+  RemoveSpeckles(workspace, map);
   if (task.guideLeft.format == FMT_GRAY) {
     EdgeSmooth_Gray(LumaOf(task.guideLeft), map);
   } else {
-    EdgeSmooth_Color(ColoursOf(task.guideLeft), map);
+    EdgeSmooth_Color(workspace, ColoursOf(task.guideLeft), map);
   }
-  DomainTransform_Filter(map, kSpatialSigma, rangeSigma, kIterations);
+  DomainTransform_Filter(workspace, map, kSpatialSigma, rangeSigma, kIterations);
 }
 
 TaskOutcome MakeMap(DepthTask& task) {
@@ -252,8 +255,8 @@ TaskOutcome MakeMap(DepthTask& task) {
   }
 
   Quantise(coarse.map, quantisation);
-  RemoveSpeckles(coarse.map);
-  Segment_Refine(coarse.gray, coarse.map, coarse.confidence, quantisation);
+  RemoveSpeckles(task.workspace, coarse.map);
+  Segment_Refine(task.workspace, coarse.gray, coarse.map, coarse.confidence, quantisation);
   if (task.mode == 0) BlendWithHistory(task, coarse);
 
   Enlarge<16>(task, coarse.map, task.taskDisparity,

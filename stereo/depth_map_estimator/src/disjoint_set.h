@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "common/memory.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
@@ -15,19 +15,19 @@ struct DisjointSet {
     int32_t size;    // Of the set; kept at its root only.
   };
 
-  Buffer<Element> elements;
+  std::span<Element> elements;
   int32_t count = 0;  // Of the sets.
 };
 
 // Every element starts as a set of its own. There are no elements when memory runs out.
-inline DisjointSet DisjointSet_Create(int count) {
-  DisjointSet set = {.elements = Buffer<DisjointSet::Element>::Allocate(count)};
-  set.count = set.elements.size();
+inline DisjointSet DisjointSet_Create(Workspace& workspace, int count) {
+  DisjointSet set = {.elements = workspace.Take<DisjointSet::Element>(count)};
+  set.count = static_cast<int32_t>(set.elements.size());
   for (int i = 0; i < set.count; ++i) set.elements[i] = {.rank = 0, .parent = i, .size = 1};
   return set;
 }
 
-// Releases the elements before the set's own end does.
+// Lets go of the elements, which stay in the workspace until its scope ends.
 inline void DisjointSet_Destroy(DisjointSet& set) { set = {}; }
 
 // The root of the element's set. The element is pointed straight at it.

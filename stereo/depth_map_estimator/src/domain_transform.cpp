@@ -40,11 +40,11 @@ constexpr int kLongestShortLine = UINT16_MAX;
 // for them would take branches that no processor can predict.
 template <typename Rank>  // uint16_t up to kLongestShortLine samples, uint32_t beyond.
 struct LineDomain {
-  Buffer<int32_t> starts;  // The position at which the box of each sample starts.
+  std::span<int32_t> starts;  // The position at which the box of each sample starts.
   // Entry i: of the samples before sample i, modulo 2^16. A window's sum stays below 2^16, so the
   // difference of two entries is exact however long the line.
-  Buffer<uint16_t> sums;
-  Buffer<Rank> ranks;  // At each position: how many samples lie before it.
+  std::span<uint16_t> sums;
+  std::span<Rank> ranks;  // At each position: how many samples lie before it.
 };
 
 constexpr int kRankStride = 8;
@@ -208,16 +208,19 @@ HWY_INLINE int BoxRadius(float spatialSigma, int iterations, int iterationsLeft)
 // What each of the two filters calls is forced inline, so that short lines, the only ones that the
 // roads meet, lose nothing to calls.
 template <typename Rank>
-void Filter(Plane<uint8_t> map, float spatialSigma, float rangeSigma, int iterations) {
+void Filter(Workspace& workspace, Plane<uint8_t> map, float spatialSigma, float rangeSigma,
+            int iterations) {
   const Size turned = {map.height(), map.width()};
   const int64_t longest = std::max(map.width(), map.height());
-  const auto rowGuide = OwnedPlane<uint8_t>::Allocate(map.size());
-  const auto columnGuide = OwnedPlane<uint8_t>::Allocate(turned);
-  const auto columns = OwnedPlane<uint8_t>::Allocate(turned);
+  const Workspace::Scope scope(workspace);
+  const Plane<uint8_t> rowGuide = workspace.TakePlane<uint8_t>(map.size());
+  const Plane<uint8_t> columnGuide = workspace.TakePlane<uint8_t>(turned);
+  const Plane<uint8_t> columns = workspace.TakePlane<uint8_t>(turned);
   LineDomain<Rank> domain = {
-      Buffer<int32_t>::Allocate(longest), Buffer<uint16_t>::Allocate(longest + 1),
-      Buffer<Rank>::Allocate((longest + 1) * (kMaxRadius + 1) + kRankStride)};
-  if (!rowGuide || !columnGuide || !columns || !domain.starts || !domain.sums || !domain.ranks) {
+      workspace.Take<int32_t>(longest), workspace.Take<uint16_t>(longest + 1),
+      workspace.Take<Rank>((longest + 1) * (kMaxRadius + 1) + kRankStride)};
+  if (!rowGuide || !columnGuide || !columns || domain.starts.empty() || domain.sums.empty() ||
+      domain.ranks.empty()) {
     return;
   }
 
@@ -235,12 +238,12 @@ void Filter(Plane<uint8_t> map, float spatialSigma, float rangeSigma, int iterat
 
 }  // namespace
 
-void DomainTransform_Filter(Plane<uint8_t> map, float spatialSigma, float rangeSigma,
-                            int iterations) {
+void DomainTransform_Filter(Workspace& workspace, Plane<uint8_t> map, float spatialSigma,
+                            float rangeSigma, int iterations) {
   if (std::max(map.width(), map.height()) > kLongestShortLine) {
-    Filter<uint32_t>(map, spatialSigma, rangeSigma, iterations);
+    Filter<uint32_t>(workspace, map, spatialSigma, rangeSigma, iterations);
   } else {
-    Filter<uint16_t>(map, spatialSigma, rangeSigma, iterations);
+    Filter<uint16_t>(workspace, map, spatialSigma, rangeSigma, iterations);
   }
 }
 

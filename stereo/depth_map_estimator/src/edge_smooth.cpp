@@ -114,11 +114,13 @@ void GrayPass(ConstPlane<uint8_t> guide, Plane<uint8_t> map, Point step) {
 
 }  // namespace
 
-void EdgeSmooth_Color(ConstPlane<Colour> guide, Plane<uint8_t> map) {
+void EdgeSmooth_Color(Workspace& workspace, ConstPlane<Colour> guide, Plane<uint8_t> map) {
   const auto [width, height] = map.size();
-  const auto values = OwnedPlane<uint16_t>::Allocate(map.size());
-  const auto down = OwnedPlane<uint16_t>::Allocate(map.size());      // Weights to (x, y + 1).
-  const auto diagonal = OwnedPlane<uint16_t>::Allocate(map.size());  // And to (x + 1, y + 1).
+  const Workspace::Scope scope(workspace);
+  const Plane<uint16_t> values = workspace.TakePlane<uint16_t>(map.size());
+  const Plane<uint16_t> down = workspace.TakePlane<uint16_t>(map.size());  // Weights to (x, y + 1).
+  // And to (x + 1, y + 1).
+  const Plane<uint16_t> diagonal = workspace.TakePlane<uint16_t>(map.size());
   if (!values || !down || !diagonal) return;
 
   for (int y = 0; y < height; ++y) {

@@ -132,8 +132,9 @@ void DownScaleColours(ConstPlane<Colour> source, Plane<Colour> destination, int 
       factor, kColourChannels);
 }
 
-bool DownScaleGray(ConstPlane<uint8_t> source, Plane<Colour> destination, int factor) {
-  const auto gray = OwnedPlane<uint8_t>::Allocate(destination.size());
+bool DownScaleGray(Workspace& workspace, ConstPlane<uint8_t> source, Plane<Colour> destination,
+                   int factor) {
+  const Plane<uint8_t> gray = workspace.TakePlane<uint8_t>(destination.size());
   if (!gray) return false;
 
   DownScale_Area(source, gray, factor, 1);
@@ -143,8 +144,9 @@ bool DownScaleGray(ConstPlane<uint8_t> source, Plane<Colour> destination, int fa
   return true;
 }
 
-bool DownScaleTwoPlanes(const ImageDesc& source, Plane<Colour> destination, int factor) {
-  const auto colours = OwnedPlane<Colour>::Allocate(SizeOf(source));
+bool DownScaleTwoPlanes(Workspace& workspace, const ImageDesc& source, Plane<Colour> destination,
+                        int factor) {
+  const Plane<Colour> colours = workspace.TakePlane<Colour>(SizeOf(source));
   if (!colours) return false;
 
   YUV420SP_To_BGR(source, colours);
@@ -180,16 +182,18 @@ void DownScale_Area(ConstPlane<uint8_t> source, Plane<uint8_t> destination, int 
   }
 }
 
-Status DownScale_Color(const ImageDesc& source, ImageDesc& destination, int factor) {
+Status DownScale_Color(Workspace& workspace, const ImageDesc& source, ImageDesc& destination,
+                       int factor) {
+  const Workspace::Scope scope(workspace);
   const Plane<Colour> colours(reinterpret_cast<Colour*>(destination.plane[0]), SizeOf(destination));
   if (IsPackedRgb(source.format) || source.format == FMT_YUV24) {
     DownScaleColours(ColoursOf(source), colours, factor);
     destination.format = source.format;
   } else if (source.format == FMT_GRAY) {
-    if (!DownScaleGray(LumaOf(source), colours, factor)) return kNoMemory;
+    if (!DownScaleGray(workspace, LumaOf(source), colours, factor)) return kNoMemory;
     destination.format = FMT_PACKED24;
   } else if (IsTwoPlaneYuv(source.format)) {
-    if (!DownScaleTwoPlanes(source, colours, factor)) return kNoMemory;
+    if (!DownScaleTwoPlanes(workspace, source, colours, factor)) return kNoMemory;
     destination.format = FMT_BGR24;
   } else {
     return kUnsupported;

@@ -7,6 +7,7 @@
 #include "common/image_desc.h"
 #include "common/plane.h"
 #include "common/status.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
@@ -18,7 +19,8 @@ void DownScale_Area(ConstPlane<uint8_t> source, Plane<uint8_t> destination, int 
 // Brings a gray, three-byte or two-plane image to three bytes a pixel. The destination comes with
 // its size and plane, and gets its format and pitch. After kUnsupported or kNoMemory it is as it
 // was.
-[[nodiscard]] Status DownScale_Color(const ImageDesc& source, ImageDesc& destination, int factor);
+[[nodiscard]] Status DownScale_Color(Workspace& workspace, const ImageDesc& source,
+                                     ImageDesc& destination, int factor);
 
 // Takes the first byte of a chroma pair for V, whatever the format. The source is at least 2 x 2;
 // an odd last row or column shares its neighbour's chroma. Without plane[1] the chroma rows follow

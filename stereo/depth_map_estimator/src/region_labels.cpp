@@ -38,11 +38,12 @@ void JoinTouchingRuns(ConstPlane<uint8_t> map, ConstPlane<int32_t> runs, Disjoin
 
 }  // namespace
 
-int Label_EqualRegions(ConstPlane<uint8_t> map, Plane<int32_t> labels) {
+int Label_EqualRegions(Workspace& workspace, ConstPlane<uint8_t> map, Plane<int32_t> labels) {
   const int runCount = NumberRuns(map, labels);
-  auto runLabels = Buffer<int32_t>::AllocateZeroed(runCount);
-  DisjointSet set = DisjointSet_Create(runCount);
-  if (!runLabels || !set.elements) return 0;
+  const Workspace::Scope scope(workspace);
+  const std::span<int32_t> runLabels = workspace.TakeZeroed<int32_t>(runCount);
+  DisjointSet set = DisjointSet_Create(workspace, runCount);
+  if (runLabels.empty() || set.elements.empty()) return 0;
 
   JoinTouchingRuns(map, labels, set);
   int next = 1;

@@ -4,11 +4,13 @@
 #include <cstdint>
 
 #include "common/plane.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
 // Numbers the regions from 1, in the order in which a raster scan meets them, and returns their
 // count plus 1; 0 when memory runs out. The planes have the same size.
-[[nodiscard]] int Label_EqualRegions(ConstPlane<uint8_t> map, Plane<int32_t> labels);
+[[nodiscard]] int Label_EqualRegions(Workspace& workspace, ConstPlane<uint8_t> map,
+                                     Plane<int32_t> labels);
 
 }  // namespace luvolens

@@ -132,25 +132,26 @@ void MendRegions(std::span<SegmentRegion> regions, Adjacency adjacency) {
 
 }  // namespace
 
-void Segment_Refine(ConstPlane<uint8_t> gray, Plane<uint8_t> map, ConstPlane<uint8_t> confidence,
-                    Quantisation quantisation) {
-  const auto labels = OwnedPlane<int32_t>::Allocate(map.size());
+void Segment_Refine(Workspace& workspace, ConstPlane<uint8_t> gray, Plane<uint8_t> map,
+                    ConstPlane<uint8_t> confidence, Quantisation quantisation) {
+  const Workspace::Scope scope(workspace);
+  const Plane<int32_t> labels = workspace.TakePlane<int32_t>(map.size());
   if (!labels) return;
-  const int labelCount = Label_EqualRegions(map, labels);
+  const int labelCount = Label_EqualRegions(workspace, map, labels);
   if (!InRange(labelCount, 1, kMaxLabels)) return;
-  auto regions = Buffer<SegmentRegion>::AllocateZeroed(labelCount);
-  const auto adjacency =
-      OwnedPlane<uint32_t>::AllocateZeroed({labelCount / kWordBits + 1, labelCount});
-  if (!regions || !adjacency) return;
+  const std::span<SegmentRegion> regions = workspace.TakeZeroed<SegmentRegion>(labelCount);
+  const Plane<uint32_t> adjacency =
+      workspace.TakeZeroedPlane<uint32_t>({labelCount / kWordBits + 1, labelCount});
+  if (regions.empty() || !adjacency) return;
 
-  MeasureRegions(gray, map, confidence, labels, regions.span());
+  MeasureRegions(gray, map, confidence, labels, regions);
   FindNeighbours(labels, adjacency);
   for (int label = 1; label < labelCount; ++label) {
     int neighbours = 0;
     ForEachNeighbour(adjacency, label, [&](int) { ++neighbours; });
     regions[label].unreliable = IsUnreliable(regions[label], neighbours, map.area(), quantisation);
   }
-  MendRegions(regions.span(), adjacency);
+  MendRegions(regions, adjacency);
   for (int y = 0; y < map.height(); ++y) {
     std::ranges::transform(labels.RowSpan(y), map.Row(y),
                            [table = regions.data()](int32_t label) { return table[label].value; });

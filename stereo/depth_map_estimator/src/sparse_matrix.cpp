@@ -124,10 +124,12 @@ void Turn(const Directions& d, float share) {
 
 // Runs the iteration on the matrix of `plain` and, as a shadow, on its transpose, whose plan is
 // `shadow`.
-bool Solve(ProductPlan& plain, ProductPlan& shadow, std::span<const float> b, std::span<float> x) {
+bool Solve(Workspace& workspace, ProductPlan& plain, ProductPlan& shadow, std::span<const float> b,
+           std::span<float> x) {
   const int size = plain.size();
-  auto work = Buffer<float>::Allocate(int64_t{2} * size);
-  if (!work) return false;
+  const Workspace::Scope scope(workspace);
+  const std::span<float> work = workspace.Take<float>(int64_t{2} * size);
+  if (work.empty()) return false;
   const Directions d = {plain, shadow, work.data(), work.data() + size};
 
   std::ranges::copy(x, plain.operand().begin());
@@ -163,11 +165,12 @@ struct ProductPlan::RunStart {
   uint32_t group = 0;
 };
 
-auto ProductPlan::StartRuns(std::span<const uint32_t> entriesOfValues) -> Buffer<RunStart> {
+auto ProductPlan::StartRuns(Workspace& workspace, std::span<const uint32_t> entriesOfValues)
+    -> std::span<RunStart> {
   const uint32_t most = *std::ranges::max_element(entriesOfValues);
-  auto starts = Buffer<RunStart>::Allocate(int64_t{most} + 2);
-  if (!starts) return starts;
-  std::ranges::fill(starts.span(), RunStart{});
+  const std::span<RunStart> starts = workspace.Take<RunStart>(int64_t{most} + 2);
+  if (starts.empty()) return starts;
+  std::ranges::fill(starts, RunStart{});
   for (const uint32_t entries : entriesOfValues) ++starts[entries].values;
   uint32_t step = 0;
   uint32_t group = 0;
@@ -182,41 +185,46 @@ auto ProductPlan::StartRuns(std::span<const uint32_t> entriesOfValues) -> Buffer
   return starts;
 }
 
-ProductPlan ProductPlan::Of(const SparseMatrix& a, Side side) {
+ProductPlan ProductPlan::Of(Workspace& workspace, const SparseMatrix& a, Side side) {
   const bool transposed = side == Side::kTranspose;
   ProductPlan plan;
   // The entries of each value, and then the place of its next one: kLanes * step + lane.
-  auto places = Buffer<uint32_t>::AllocateZeroed(a.size());
-  if (!places || !plan.TakeValues(a) || !plan.entryPlaces_.Reserve(std::max(a.entryCount, 1))) {
-    return {};
-  }
+  const std::span<uint32_t> places = workspace.TakeZeroed<uint32_t>(a.size());
+  if (places.empty() || !plan.TakeValues(workspace, a)) return {};
+  plan.entryPlaces_ = workspace.Take<uint32_t>(std::max(a.entryCount, 1));
+  if (plan.entryPlaces_.empty()) return {};
   for (const Entry& entry : a.entries()) ++places[transposed ? entry.column : entry.row];
-  Buffer<RunStart> starts = StartRuns(places.span());
-  if (!starts || !plan.Reserve(starts.span())) return {};
+  const std::span<RunStart> starts = StartRuns(workspace, places);
+  if (starts.empty() || !plan.TakeGroups(workspace, starts)) return {};
 
-  plan.PlaceValues(starts.span(), places.span());
-  plan.PlaceEntries(a, side, places.span());
+  plan.PlaceValues(starts, places);
+  plan.PlaceEntries(a, side, places);
   return plan;
 }
 
-ProductPlan ProductPlan::MirrorOf(const SparseMatrix& a, const ProductPlan& plain) {
+ProductPlan ProductPlan::MirrorOf(Workspace& workspace, const SparseMatrix& a,
+                                  const ProductPlan& plain) {
   const int size = plain.size_;
   ProductPlan plan;
   // The spare lanes have a place too, which nothing reads.
-  auto places = Buffer<uint32_t>::Allocate(int64_t{size} + 1);
-  if (!places || !plan.TakeValues(a) || !plan.entryPlaces_.Reserve(plain.entryPlaces_.size()) ||
-      !plan.runs_.Reserve(plain.runs_.size()) || !plan.sources_.Reserve(plain.sources_.size()) ||
-      !plan.weights_.Reserve(plain.weights_.size()) ||
-      !plan.targets_.Reserve(plain.targets_.size())) {
+  const std::span<uint32_t> places = workspace.Take<uint32_t>(int64_t{size} + 1);
+  if (places.empty() || !plan.TakeValues(workspace, a)) return {};
+  plan.entryPlaces_ = workspace.Take<uint32_t>(std::ssize(plain.entryPlaces_));
+  plan.runs_ = workspace.Take<Run>(std::ssize(plain.runs_));
+  plan.sources_ = workspace.Take<const float*>(std::ssize(plain.sources_));
+  plan.weights_ = workspace.Take<float>(std::ssize(plain.weights_));
+  plan.targets_ = workspace.Take<float*>(std::ssize(plain.targets_));
+  if (plan.entryPlaces_.empty() || plan.runs_.empty() || plan.sources_.empty() ||
+      plan.weights_.empty() || plan.targets_.empty()) {
     return {};
   }
 
   // A value keeps the lane of its row, and its first place: that of its group's first step.
   plan.runCount_ = plain.runCount_;
-  std::ranges::copy(plain.runs_.span().first(plain.runCount_), plan.runs_.data());
+  std::ranges::copy(plain.runs_.first(plain.runCount_), plan.runs_.data());
   uint32_t group = 0;
   uint32_t step = 0;
-  for (const Run run : plan.runs_.span().first(plan.runCount_)) {
+  for (const Run run : plan.runs_.first(plan.runCount_)) {
     for (const uint32_t end = group + run.groups; group < end; ++group, step += run.entries) {
       for (int lane = 0; lane < kLanes; ++lane) {
         const uint32_t target = kLanes * group + lane;
@@ -231,7 +239,7 @@ ProductPlan ProductPlan::MirrorOf(const SparseMatrix& a, const ProductPlan& plai
       plan.LeaveLaneSpare(step - run.entries, run.entries, lane);
     }
   }
-  plan.PlaceEntries(a, Side::kTranspose, places.span());
+  plan.PlaceEntries(a, Side::kTranspose, places);
   return plan;
 }
 
@@ -248,18 +256,18 @@ void ProductPlan::PlaceEntries(const SparseMatrix& a, Side side, std::span<uint3
 }
 
 void ProductPlan::Reweigh(const SparseMatrix& a) {
-  std::ranges::copy(a.diagonal.span(), diagonal_.data());
+  std::ranges::copy(a.diagonal, diagonal_.data());
   const uint32_t* entryPlace = entryPlaces_.data();
   for (const Entry& entry : a.entries()) weights_[*entryPlace++] = entry.value;
 }
 
-bool ProductPlan::TakeValues(const SparseMatrix& a) {
+bool ProductPlan::TakeValues(Workspace& workspace, const SparseMatrix& a) {
   size_ = a.size();
-  if (!diagonal_.Reserve(size_) || !operand_.Reserve(int64_t{size_} + 1) ||
-      !product_.Reserve(int64_t{size_} + 1)) {
-    return false;
-  }
-  std::ranges::copy(a.diagonal.span(), diagonal_.data());
+  diagonal_ = workspace.Take<float>(size_);
+  operand_ = workspace.Take<float>(int64_t{size_} + 1);
+  product_ = workspace.Take<float>(int64_t{size_} + 1);
+  if (diagonal_.empty() || operand_.empty() || product_.empty()) return false;
+  std::ranges::copy(a.diagonal, diagonal_.data());
   operand_[size_] = 0;
   product_[size_] = 0;
   return true;
@@ -272,12 +280,15 @@ void ProductPlan::LeaveLaneSpare(uint32_t firstStep, uint32_t steps, uint32_t la
   }
 }
 
-bool ProductPlan::Reserve(std::span<const RunStart> starts) {
+bool ProductPlan::TakeGroups(Workspace& workspace, std::span<const RunStart> starts) {
   const RunStart& end = starts.back();
   // A matrix without entries has no steps, but a plan without them would look empty.
   const int64_t places = kLanes * std::max<int64_t>(end.step, 1);
-  return runs_.Reserve(std::ssize(starts)) && sources_.Reserve(places) &&
-         weights_.Reserve(places) && targets_.Reserve(kLanes * std::max<int64_t>(end.group, 1));
+  runs_ = workspace.Take<Run>(std::ssize(starts));
+  sources_ = workspace.Take<const float*>(places);
+  weights_ = workspace.Take<float>(places);
+  targets_ = workspace.Take<float*>(kLanes * std::max<int64_t>(end.group, 1));
+  return !runs_.empty() && !sources_.empty() && !weights_.empty() && !targets_.empty();
 }
 
 void ProductPlan::PlaceValues(std::span<RunStart> starts, std::span<uint32_t> places) {
@@ -340,7 +351,7 @@ void ProductPlan::Multiply() {
   const float* const* sources = sources_.data();
   const float* weights = weights_.data();
   float* const* targets = targets_.data();
-  for (const Run run : runs_.span().first(runCount_)) {
+  for (const Run run : runs_.first(runCount_)) {
     // Most values have a few entries, and a loop of known length is unrolled.
     const auto unrolled = [&]<int... kEntries>(std::integer_sequence<int, kEntries...>) {
       return ((run.entries == kEntries &&
@@ -353,36 +364,42 @@ void ProductPlan::Multiply() {
   }
 }
 
-SparseMatrix SparseMatrix::Allocate(int size, int64_t entryCount) {
-  SparseMatrix matrix;
-  matrix.diagonal = Buffer<float>::Allocate(size);
-  if (!matrix.diagonal || !matrix.storage.Reserve(entryCount)) return {};
-  matrix.entryCount = matrix.storage.size();
+SparseMatrix SparseMatrix::Take(Workspace& workspace, int size, int64_t entryCount) {
+  SparseMatrix matrix = {.diagonal = workspace.Take<float>(size),
+                         .storage = workspace.Take<Entry>(entryCount)};
+  if (matrix.diagonal.empty() || (entryCount > 0 && matrix.storage.empty())) return {};
+  matrix.entryCount = static_cast<int>(matrix.storage.size());
   return matrix;
 }
 
-SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& second) {
+SparseMatrix BilateralSolver_Assemble(Workspace& workspace, SparseMatrix first,
+                                      const SparseMatrix& second) {
   for (int i = 0; i < first.size(); ++i) first.diagonal[i] += second.diagonal[i];
   if (second.entryCount == 0) return first;
 
-  SparseMatrix sum = SparseMatrix::Allocate(first.size(), first.entryCount + second.entryCount);
-  auto denseRow = HeapBuffer<float>::AllocateZeroed(first.size());
-  if (!sum || !denseRow) return {};
-  sum.diagonal = std::move(first.diagonal);
-  MergeEntries(first.entries(), second.entries(), denseRow.span(), sum);
+  // The diagonal stays where it is.
+  SparseMatrix sum = {
+      .diagonal = first.diagonal,
+      .storage = workspace.Take<Entry>(int64_t{first.entryCount} + second.entryCount)};
+  const std::span<float> denseRow = workspace.TakeZeroed<float>(first.size());
+  if (sum.storage.empty() || denseRow.empty()) return {};
+  MergeEntries(first.entries(), second.entries(), denseRow, sum);
   return sum;
 }
 
-bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b, std::span<float> x) {
-  ProductPlan plain = ProductPlan::Of(a, ProductPlan::Side::kMatrix);
-  ProductPlan shadow = ProductPlan::Of(a, ProductPlan::Side::kTranspose);
-  return plain && shadow && Solve(plain, shadow, b, x);
+bool BilateralSolver_Iterate(Workspace& workspace, const SparseMatrix& a, std::span<const float> b,
+                             std::span<float> x) {
+  const Workspace::Scope scope(workspace);
+  ProductPlan plain = ProductPlan::Of(workspace, a, ProductPlan::Side::kMatrix);
+  ProductPlan shadow = ProductPlan::Of(workspace, a, ProductPlan::Side::kTranspose);
+  return plain && shadow && Solve(workspace, plain, shadow, b, x);
 }
 
-bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain, std::span<const float> b,
-                             std::span<float> x) {
-  ProductPlan shadow = ProductPlan::MirrorOf(a, plain);
-  return shadow && Solve(plain, shadow, b, x);
+bool BilateralSolver_Iterate(Workspace& workspace, const SparseMatrix& a, ProductPlan& plain,
+                             std::span<const float> b, std::span<float> x) {
+  const Workspace::Scope scope(workspace);
+  ProductPlan shadow = ProductPlan::MirrorOf(workspace, a, plain);
+  return shadow && Solve(workspace, plain, shadow, b, x);
 }
 
 }  // namespace luvolens

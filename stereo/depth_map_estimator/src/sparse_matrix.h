@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <span>
 
-#include "common/memory.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
 // The diagonal is stored apart from the other entries, which follow each other row by row. Each of
 // those names its row, so that a pass over them is one flat loop: a loop per row, over a few
-// entries, would spend most of its time on mispredicted branches. Products go through a plan.
+// entries, would spend most of its time on mispredicted branches. Products go through a plan. The
+// values lie in a workspace, until the scope that the matrix was taken in ends.
 struct SparseMatrix {
   struct Entry {
     int32_t row;
@@ -18,17 +19,17 @@ struct SparseMatrix {
     float value;     // Not zero.
   };
 
-  Buffer<float> diagonal;
-  Buffer<Entry> storage;
+  std::span<float> diagonal;
+  std::span<Entry> storage;
   int entryCount = 0;
 
   // Nothing is set. The result is empty when memory runs out.
-  static SparseMatrix Allocate(int size, int64_t entryCount);
+  static SparseMatrix Take(Workspace& workspace, int size, int64_t entryCount);
 
-  explicit operator bool() const { return static_cast<bool>(diagonal); }
-  int size() const { return diagonal.size(); }
-  std::span<Entry> entries() { return storage.span().first(entryCount); }
-  std::span<const Entry> entries() const { return storage.span().first(entryCount); }
+  explicit operator bool() const { return !diagonal.empty(); }
+  int size() const { return static_cast<int>(diagonal.size()); }
+  std::span<Entry> entries() { return storage.first(entryCount); }
+  std::span<const Entry> entries() const { return storage.first(entryCount); }
 };
 
 // The product of a matrix, or of its transpose, with a vector that the plan holds. Each value is
@@ -40,23 +41,24 @@ struct SparseMatrix {
 // them four at a time, one in each vector lane. The four of a lane group have the same number of
 // entries, so that no lane waits on another, and the plan points at the places that it reads and
 // writes, so that a term costs a load and no arithmetic on its address. Those places lie in the
-// plan's own blocks, which a move hands over.
+// workspace that the plan was taken from, until that scope ends.
 class ProductPlan {
  public:
   enum class Side { kMatrix, kTranspose };
 
   // The operand is not set. Empty when memory runs out.
-  static ProductPlan Of(const SparseMatrix& a, Side side);
+  static ProductPlan Of(Workspace& workspace, const SparseMatrix& a, Side side);
   // The transpose's plan, when the entries of `a` come in mirrored pairs: with one in row r and
   // column c, one in row c and column r. Each column then has as many entries as its row, so the
   // transpose takes the layout of `plain`, a plan of `a` for the matrix's side, and only the order
   // within each value is laid out anew. Empty when memory runs out.
-  static ProductPlan MirrorOf(const SparseMatrix& a, const ProductPlan& plain);
+  static ProductPlan MirrorOf(Workspace& workspace, const SparseMatrix& a,
+                              const ProductPlan& plain);
 
-  explicit operator bool() const { return static_cast<bool>(targets_); }
+  explicit operator bool() const { return !targets_.empty(); }
   int size() const { return size_; }
-  std::span<float> operand() { return operand_.span().first(size_); }
-  std::span<const float> product() const { return product_.span().first(size_); }
+  std::span<float> operand() { return operand_.first(size_); }
+  std::span<const float> product() const { return product_.first(size_); }
 
   // The product of the matrix, or of its transpose, with the operand.
   void Multiply();
@@ -74,14 +76,15 @@ class ProductPlan {
   struct RunStart;
 
   // For each number of entries, and one more that marks the end. Empty when memory runs out.
-  static Buffer<RunStart> StartRuns(std::span<const uint32_t> entriesOfValues);
+  static std::span<RunStart> StartRuns(Workspace& workspace,
+                                       std::span<const uint32_t> entriesOfValues);
   template <int kEntries>
   static void AddEntries(Run run, const float* const*& sources, const float*& weights,
                          float* const*& targets);
   // Sets the size, the diagonal of `a`, and the spare values. False when memory runs out.
-  bool TakeValues(const SparseMatrix& a);
+  bool TakeValues(Workspace& workspace, const SparseMatrix& a);
   // False when memory runs out.
-  bool Reserve(std::span<const RunStart> starts);
+  bool TakeGroups(Workspace& workspace, std::span<const RunStart> starts);
   // Lets a lane that no value has read the spare zero over `steps` steps from `firstStep`.
   void LeaveLaneSpare(uint32_t firstStep, uint32_t steps, uint32_t lane);
   // Gives each value with entries its lane, and `places` the place of its first entry.
@@ -91,33 +94,35 @@ class ProductPlan {
   void PlaceEntries(const SparseMatrix& a, Side side, std::span<uint32_t> places);
 
   int size_ = 0;
-  Buffer<float> diagonal_;
+  std::span<float> diagonal_;
   // Each holds a spare value after the size() values: a zero that the lanes beyond the last value
   // of a run read, and the place where they leave their sums.
-  Buffer<float> operand_;
-  Buffer<float> product_;
-  Buffer<Run> runs_;
+  std::span<float> operand_;
+  std::span<float> product_;
+  std::span<Run> runs_;
   int runCount_ = 0;
   // Four places for each step of a group, the groups in order and the steps of a group in the order
   // of its entries: the entries' operand values, and their weights.
-  Buffer<const float*> sources_;
-  Buffer<float> weights_;
-  Buffer<float*> targets_;        // Four for each group, in the product.
-  Buffer<uint32_t> entryPlaces_;  // Of the matrix's entries, in their order.
+  std::span<const float*> sources_;
+  std::span<float> weights_;
+  std::span<float*> targets_;        // Four for each group, in the product.
+  std::span<uint32_t> entryPlaces_;  // Of the matrix's entries, in their order.
 };
 
 // The sum of two matrices of one size, without the entries that cancel. A row lists the columns of
 // `first`, then the further ones of `second`. When `second` has no entries, the sum has those of
 // `first` as they are. The result is empty when memory runs out.
-SparseMatrix BilateralSolver_Assemble(SparseMatrix first, const SparseMatrix& second);
+SparseMatrix BilateralSolver_Assemble(Workspace& workspace, SparseMatrix first,
+                                      const SparseMatrix& second);
 
 // Solves a * x = b by biconjugate gradients, starting from `x`. False, with `x` spoilt, when the
 // iteration does not converge or memory runs out.
-[[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, std::span<const float> b,
-                                           std::span<float> x);
+[[nodiscard]] bool BilateralSolver_Iterate(Workspace& workspace, const SparseMatrix& a,
+                                           std::span<const float> b, std::span<float> x);
 // The same with `plain`, a plan of `a` that the caller made, or reweighed, for the matrix's side.
 // The entries of `a` come in mirrored pairs, as for ProductPlan::MirrorOf.
-[[nodiscard]] bool BilateralSolver_Iterate(const SparseMatrix& a, ProductPlan& plain,
-                                           std::span<const float> b, std::span<float> x);
+[[nodiscard]] bool BilateralSolver_Iterate(Workspace& workspace, const SparseMatrix& a,
+                                           ProductPlan& plain, std::span<const float> b,
+                                           std::span<float> x);
 
 }  // namespace luvolens

@@ -18,8 +18,9 @@ Entries EntriesOf(const SparseMatrix& matrix) {
   return entries;
 }
 
-SparseMatrix MatrixOf(const std::vector<float>& diagonal, const Entries& entries) {
-  SparseMatrix matrix = SparseMatrix::Allocate(std::ssize(diagonal), std::ssize(entries));
+SparseMatrix MatrixOf(Workspace& workspace, const std::vector<float>& diagonal,
+                      const Entries& entries) {
+  SparseMatrix matrix = SparseMatrix::Take(workspace, std::ssize(diagonal), std::ssize(entries));
   std::ranges::copy(diagonal, matrix.diagonal.data());
   for (int i = 0; const auto& [row, column, value] : entries) {
     matrix.storage[i++] = {row, column, value};
@@ -27,15 +28,16 @@ SparseMatrix MatrixOf(const std::vector<float>& diagonal, const Entries& entries
   return matrix;
 }
 
-BilateralGrid GridOf(ConstPlane<Colour> guide) {
+BilateralGrid GridOf(Workspace& workspace, ConstPlane<Colour> guide) {
   BilateralGrid grid;
-  EXPECT_EQ(BilateralGrid_Build(guide, grid), GridOutcome::kBuilt);
+  EXPECT_EQ(BilateralGrid_Build(workspace, guide, grid), GridOutcome::kBuilt);
   return grid;
 }
 
 // Each row lists its neighbours in the order in which their edges were found.
 void ExpectPlainGrid(ConstPlane<Colour> guide) {
-  const BilateralGrid grid = GridOf(guide);
+  Workspace workspace;
+  const BilateralGrid grid = GridOf(workspace, guide);
   const PlainGrid plain(guide);
   ASSERT_EQ(grid.vertexCount(), plain.vertexCount());
   for (int y = 0; y < guide.height(); ++y) {
@@ -60,24 +62,27 @@ TEST(BilateralGrid, LinksVerticesThatAreOneStepApart) {
 }
 
 TEST(BilateralGrid, LargeGuidesGetLargeCellsThatHoldAKeyForEveryPixel) {
-  EXPECT_EQ(GridOf(TestPlane<Colour>({360, 270})).vertexCount(), 45 * 34);
+  Workspace workspace;
+  EXPECT_EQ(GridOf(workspace, TestPlane<Colour>({360, 270})).vertexCount(), 45 * 34);
 
   const TestPlane<Colour> guide({97201, 1});
-  EXPECT_EQ(GridOf(guide).vertexCount(), 97201 / 16 + 1);
+  EXPECT_EQ(GridOf(workspace, guide).vertexCount(), 97201 / 16 + 1);
 
   // Every pixel is a vertex, with nearly all the neighbours that one can have.
   const auto crowded = PlaneFrom<Colour>({320, 320}, [](int x, int y) {
     return Colour{uint8_t(x % 8 * 8), uint8_t(y % 8 * 8), uint8_t((x & 8) + (y & 8) * 2)};
   });
-  const BilateralGrid grid = GridOf(crowded);
+  const BilateralGrid grid = GridOf(workspace, crowded);
   EXPECT_EQ(grid.vertexCount(), 320 * 320);
   EXPECT_EQ(grid.blur.entryCount, 2 * (400 * (224 + 224 + 192) + 2 * 19 * 20 * 256));
 }
 
 TEST(SparseMatrix, ASumMergesColumnsInOrderAndDropsThoseThatCancel) {
-  const SparseMatrix second = MatrixOf({10, 20, 30}, {{0, 1, 5}, {0, 2, 1}, {1, 0, -2}, {2, 1, 7}});
-  const SparseMatrix sum =
-      BilateralSolver_Assemble(MatrixOf({1, 2, 3}, {{0, 2, 3}, {1, 0, 2}, {1, 2, 6}}), second);
+  Workspace workspace;
+  const SparseMatrix second =
+      MatrixOf(workspace, {10, 20, 30}, {{0, 1, 5}, {0, 2, 1}, {1, 0, -2}, {2, 1, 7}});
+  const SparseMatrix sum = BilateralSolver_Assemble(
+      workspace, MatrixOf(workspace, {1, 2, 3}, {{0, 2, 3}, {1, 0, 2}, {1, 2, 6}}), second);
   EXPECT_EQ(sum.diagonal[2], 33);
   EXPECT_EQ(EntriesOf(sum), (Entries{{0, 2, 4}, {0, 1, 5}, {1, 2, 6}, {2, 1, 7}}));
 }
@@ -113,9 +118,10 @@ TEST(SparseMatrix, APlanMultipliesAsAPlainLoopDoes) {
   // A sum of -0 stays -0.
   diagonal[0] = plain.diagonal[0] = -1;
   operand[0] = 0;
-  const SparseMatrix matrix = MatrixOf(diagonal, entries);
+  Workspace workspace;
+  const SparseMatrix matrix = MatrixOf(workspace, diagonal, entries);
   for (const auto side : {ProductPlan::Side::kMatrix, ProductPlan::Side::kTranspose}) {
-    ProductPlan plan = ProductPlan::Of(matrix, side);
+    ProductPlan plan = ProductPlan::Of(workspace, matrix, side);
     ASSERT_TRUE(plan);
     std::ranges::copy(operand, plan.operand().begin());
     plan.Multiply();
@@ -130,7 +136,8 @@ TEST(SparseMatrix, AMirroredPlanMultipliesByTheTransposeAsAPlainLoopDoes) {
   // values differ from those of their mirrors.
   bool outOfOrder = false;
   for (const Size size : {Size{37, 29}, Size{9, 1}, Size{61, 45}}) {
-    BilateralGrid grid = GridOf(NoiseColours(size, 40));
+    Workspace workspace;
+    BilateralGrid grid = GridOf(workspace, NoiseColours(size, 40));
     SparseMatrix& matrix = grid.blur;
     const int vertices = matrix.size();
     PlainMatrix plain = {std::vector<float>(vertices),
@@ -147,8 +154,8 @@ TEST(SparseMatrix, AMirroredPlanMultipliesByTheTransposeAsAPlainLoopDoes) {
       row.emplace_back(entry.column, entry.value);
     }
 
-    const ProductPlan matrixPlan = ProductPlan::Of(matrix, ProductPlan::Side::kMatrix);
-    ProductPlan plan = ProductPlan::MirrorOf(matrix, matrixPlan);
+    const ProductPlan matrixPlan = ProductPlan::Of(workspace, matrix, ProductPlan::Side::kMatrix);
+    ProductPlan plan = ProductPlan::MirrorOf(workspace, matrix, matrixPlan);
     ASSERT_TRUE(plan);
     std::ranges::copy(operand, plan.operand().begin());
     plan.Multiply();
@@ -158,15 +165,16 @@ TEST(SparseMatrix, AMirroredPlanMultipliesByTheTransposeAsAPlainLoopDoes) {
 }
 
 TEST(SparseMatrix, IterationSolvesAnUnsymmetricSystemAndReportsAHopelessOne) {
-  const SparseMatrix a = MatrixOf({1, 2, 1}, {{0, 1, 3}, {1, 2, -4}, {2, 0, 0.5f}});
+  Workspace workspace;
+  const SparseMatrix a = MatrixOf(workspace, {1, 2, 1}, {{0, 1, 3}, {1, 2, -4}, {2, 0, 0.5f}});
   const std::array<float, 3> solution = {100, 200, 300};
   const std::array<float, 3> b = {700, -800, 350};
   for (std::array<float, 3> x : {std::array<float, 3>{}, solution}) {
-    ASSERT_TRUE(BilateralSolver_Iterate(a, b, x));
+    ASSERT_TRUE(BilateralSolver_Iterate(workspace, a, b, x));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(x[i], solution[i], 0.1);
   }
   std::array<float, 3> x = {};
-  EXPECT_FALSE(BilateralSolver_Iterate(MatrixOf({0, 0, 0}, {}), b, x));
+  EXPECT_FALSE(BilateralSolver_Iterate(workspace, MatrixOf(workspace, {0, 0, 0}, {}), b, x));
 }
 
 TEST(SparseMatrix, IterationStepsAsThePlainOneDoes) {
@@ -193,7 +201,9 @@ TEST(SparseMatrix, IterationStepsAsThePlainOneDoes) {
   }
   std::vector<float> expected = x;
   const bool converged = PlainIterate(plain, b, expected);
-  EXPECT_EQ(BilateralSolver_Iterate(MatrixOf(diagonal, entries), b, x), converged);
+  Workspace workspace;
+  EXPECT_EQ(BilateralSolver_Iterate(workspace, MatrixOf(workspace, diagonal, entries), b, x),
+            converged);
   EXPECT_EQ(BitsOf(x), BitsOf(expected));
 }
 
@@ -206,7 +216,8 @@ TEST(BilateralSolver, TwoCellsMeetWhereSmoothnessAndDataBalance) {
   // and each to its own value with 32. Their difference shrinks to 32 / (32 + 2 * 93.1) of 100.
   constexpr Size kSize = {16, 8};
   const auto map = PlaneFrom(kSize, [](int x, int) { return x < 8 ? 100 : 200; });
-  ASSERT_EQ(BilateralSolver_Run(TestPlane<Colour>(kSize), map, EvenConfidence(kSize)),
+  Workspace workspace;
+  ASSERT_EQ(BilateralSolver_Run(workspace, TestPlane<Colour>(kSize), map, EvenConfidence(kSize)),
             SolverOutcome::kSolved);
   EXPECT_TRUE(PlanesMatch(map, PlaneFrom(kSize, [](int x, int) { return x < 8 ? 142 : 157; })));
 }
@@ -225,16 +236,18 @@ TEST(BilateralSolver, FillsDoubtfulPixelsFromTheirOwnSideOfAColourEdge) {
       confidence(x, y) = 0.01f;
     }
   }
-  ASSERT_EQ(BilateralSolver_Run(guide, map, confidence), SolverOutcome::kSolved);
+  Workspace workspace;
+  ASSERT_EQ(BilateralSolver_Run(workspace, guide, map, confidence), SolverOutcome::kSolved);
   EXPECT_TRUE(PlanesMatch(map, truth, 3));
   EXPECT_TRUE(PaddingIsUnwritten(map));
 }
 
 TEST(BilateralSolver, KeepsAnEvenMapOfAnySize) {
+  Workspace workspace;
   for (const Size size : kAwkwardSizes) {
     const auto even = PlaneFrom(size, [](int, int) { return 255; });
     const TestPlane<> map = PaddedCopy(even);
-    EXPECT_NE(BilateralSolver_Run(TestPlane<Colour>(size), map, EvenConfidence(size)),
+    EXPECT_NE(BilateralSolver_Run(workspace, TestPlane<Colour>(size), map, EvenConfidence(size)),
               SolverOutcome::kNoGrid);
     EXPECT_TRUE(PlanesMatch(map, even, 1)) << size;
   }
@@ -252,7 +265,8 @@ void ExpectPlainSolution(ConstPlane<Colour> guide, ConstPlane<uint8_t> input,
   const TestPlane<> map = PaddedCopy(input);
   TestPlane<> expected = PaddedCopy(input);
   ASSERT_EQ(PlainSolve(guide, expected, confidence), solves);
-  EXPECT_EQ(BilateralSolver_Run(guide, map, confidence),
+  Workspace workspace;
+  EXPECT_EQ(BilateralSolver_Run(workspace, guide, map, confidence),
             solves ? SolverOutcome::kSolved : SolverOutcome::kUnsolved);
   EXPECT_TRUE(PlanesMatch(map, expected)) << guide.size();
   EXPECT_TRUE(PaddingIsUnwritten(map));
@@ -304,13 +318,16 @@ TEST(BilateralSolver, SaysHowFarItGotWithoutMemory) {
   const TestPlane<Colour> guide = NoiseColours(kSize, 24);
   std::set<SolverOutcome> outcomes;
   ExpectAllOrNothing(NoisePlane(kSize), [&](Plane<uint8_t> map) {
-    outcomes.insert(BilateralSolver_Run(guide, map, EvenConfidence(kSize)));
+    Workspace workspace;
+    outcomes.insert(BilateralSolver_Run(workspace, guide, map, EvenConfidence(kSize)));
   });
   EXPECT_EQ(outcomes.size(), 3);
-  EXPECT_EQ(BilateralSolver_Run({}, {}, {}), SolverOutcome::kNoGrid);
+  Workspace workspace;
+  EXPECT_EQ(BilateralSolver_Run(workspace, {}, {}, {}), SolverOutcome::kNoGrid);
 
-  // Only the search of vertices and edges stops the refinement of the map; the splat index and the
-  // blur matrix are its first and its sixth and seventh requests.
+  // A fresh workspace asks for each piece. Only the search of vertices and edges stops the
+  // refinement of the map; the splat index and the blur matrix are its first and its sixth and
+  // seventh pieces.
   for (const auto& [request, outcome] : {std::pair{1, SolverOutcome::kUnsolved},
                                          {2, SolverOutcome::kNoGrid},
                                          {5, SolverOutcome::kNoGrid},
@@ -318,7 +335,8 @@ TEST(BilateralSolver, SaysHowFarItGotWithoutMemory) {
                                          {7, SolverOutcome::kUnsolved},
                                          {8, SolverOutcome::kNoGrid}}) {
     const Shortage shortage(Resource::kMemory, request, Outage::kOneRequest);
-    EXPECT_EQ(BilateralSolver_Run(guide, NoisePlane(kSize), EvenConfidence(kSize)), outcome)
+    Workspace fresh;
+    EXPECT_EQ(BilateralSolver_Run(fresh, guide, NoisePlane(kSize), EvenConfidence(kSize)), outcome)
         << "request " << request;
   }
 }

@@ -28,11 +28,12 @@ TEST(DomainTransform, EqualsThePlainRule) {
   std::vector<Size> sizes(std::begin(kAwkwardSizes), std::end(kAwkwardSizes));
   // The first line whose samples 16 bits no longer count, and one well beyond it.
   sizes.insert(sizes.end(), {{600, 2}, {2, 300}, {65536, 1}, {70000, 1}});
+  Workspace workspace;
   for (const Size size : sizes) {
     for (const auto& [spatialSigma, rangeSigma, stretch, radii] : settings) {
       const TestPlane<> map = RoughMap(size);
       const TestPlane<> expected = PlainDomainTransform(map, stretch, radii);
-      DomainTransform_Filter(map, spatialSigma, rangeSigma, std::ssize(radii));
+      DomainTransform_Filter(workspace, map, spatialSigma, rangeSigma, std::ssize(radii));
       EXPECT_TRUE(PlanesMatch(map, expected)) << size << ", stretch " << stretch;
       EXPECT_TRUE(PaddingIsUnwritten(map));
     }
@@ -41,16 +42,19 @@ TEST(DomainTransform, EqualsThePlainRule) {
 
 TEST(DomainTransform, KeepsAMapOfNothingButEdgesAndOneThatItsBoxIsTooSmallFor) {
   const auto chequer = PlaneFrom({40, 9}, [](int x, int y) { return (x + y) % 2 * 200 + 55; });
+  Workspace workspace;
   for (const float spatialSigma : {200.0f, 0.1f}) {
     const TestPlane<> map = PaddedCopy(chequer);
-    DomainTransform_Filter(map, spatialSigma, 5, 2);
+    DomainTransform_Filter(workspace, map, spatialSigma, 5, 2);
     EXPECT_TRUE(PlanesMatch(map, chequer));
   }
 }
 
 TEST(DomainTransform, DoesNothingWithoutMemory) {
-  ExpectAllOrNothing(RoughMap({20, 9}),
-                     [](Plane<uint8_t> map) { DomainTransform_Filter(map, 60, 5, 2); });
+  ExpectAllOrNothing(RoughMap({20, 9}), [](Plane<uint8_t> map) {
+    Workspace workspace;
+    DomainTransform_Filter(workspace, map, 60, 5, 2);
+  });
 }
 
 }  // namespace

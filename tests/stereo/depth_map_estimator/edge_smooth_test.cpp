@@ -6,12 +6,13 @@ namespace luvolens::test {
 namespace {
 
 TEST(EdgeSmooth, ColourEqualsThePlainRule) {
+  Workspace workspace;
   for (const Size size : kAwkwardSizes) {
     for (const int spread : {1, 50, 256}) {
       const TestPlane<Colour> guide = NoiseColours(size, spread);
       const TestPlane<> map = NoisePlane(size, 3, 2);
       const TestPlane<> expected = PlainColourSmooth(guide, map);
-      EdgeSmooth_Color(guide, map);
+      EdgeSmooth_Color(workspace, guide, map);
       EXPECT_TRUE(PlanesMatch(map, expected)) << size << ", spread " << spread;
       EXPECT_TRUE(PaddingIsUnwritten(map));
     }
@@ -32,7 +33,10 @@ TEST(EdgeSmooth, GrayEqualsThePlainRule) {
 
 TEST(EdgeSmooth, DoesNothingWithoutMemory) {
   const TestPlane<Colour> guide = NoiseColours({9, 9}, 10);
-  ExpectAllOrNothing(NoisePlane({9, 9}), [&](Plane<uint8_t> map) { EdgeSmooth_Color(guide, map); });
+  ExpectAllOrNothing(NoisePlane({9, 9}), [&](Plane<uint8_t> map) {
+    Workspace workspace;
+    EdgeSmooth_Color(workspace, guide, map);
+  });
 }
 
 }  // namespace

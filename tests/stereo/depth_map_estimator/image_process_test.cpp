@@ -33,7 +33,8 @@ TEST(DownScale, BringsEveryFormatToThreeBytes) {
     for (int i = 0; i < LayoutOf(c.from).planeCount; ++i) FillPlane(PlaneOf(source, i), 100);
 
     TestImage shrunk({4, 3}, FMT_PACKED24);
-    ASSERT_EQ(DownScale_Color(source, shrunk, 2), kOk);
+    Workspace workspace;
+    ASSERT_EQ(DownScale_Color(workspace, source, shrunk, 2), kOk);
     EXPECT_EQ(shrunk.format, c.to);
     EXPECT_EQ(ColoursOf(shrunk)(3, 2), c.colour);
   }
@@ -41,10 +42,11 @@ TEST(DownScale, BringsEveryFormatToThreeBytes) {
 
 TEST(DownScale, SaysWhenItHasWrittenNothing) {
   TestImage shrunk({4, 3}, FMT_BGR24);
-  EXPECT_EQ(DownScale_Color(TestImage({8, 6}, FMT_YUV420P), shrunk, 2), kUnsupported);
+  Workspace workspace;
+  EXPECT_EQ(DownScale_Color(workspace, TestImage({8, 6}, FMT_YUV420P), shrunk, 2), kUnsupported);
   const Shortage shortage(Resource::kMemory);
-  EXPECT_EQ(DownScale_Color(TestImage({8, 6}, FMT_GRAY), shrunk, 2), kNoMemory);
-  EXPECT_EQ(DownScale_Color(TestImage({8, 6}, FMT_NV21), shrunk, 2), kNoMemory);
+  EXPECT_EQ(DownScale_Color(workspace, TestImage({8, 6}, FMT_GRAY), shrunk, 2), kNoMemory);
+  EXPECT_EQ(DownScale_Color(workspace, TestImage({8, 6}, FMT_NV21), shrunk, 2), kNoMemory);
   EXPECT_TRUE(IsUnwritten(shrunk));
 }
 

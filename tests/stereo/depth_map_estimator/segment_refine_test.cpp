@@ -8,7 +8,8 @@ namespace luvolens::test {
 namespace {
 
 TEST(DisjointSet, JoinsByRankAndShortensOnlyThePathAskedFor) {
-  DisjointSet set = DisjointSet_Create(5);
+  Workspace workspace;
+  DisjointSet set = DisjointSet_Create(workspace, 5);
   DisjointSet_Join(set, 0, 1);
   DisjointSet_Join(set, 2, 3);
   DisjointSet_Join(set, 1, 3);
@@ -20,15 +21,16 @@ TEST(DisjointSet, JoinsByRankAndShortensOnlyThePathAskedFor) {
   EXPECT_EQ(DisjointSet_Find(set, 0), 3);
   EXPECT_EQ(set.elements[0].parent, 3);
   DisjointSet_Destroy(set);
-  EXPECT_EQ(LiveBytes(), 0);
+  EXPECT_TRUE(set.elements.empty());
 }
 
 TEST(RegionLabels, EqualFloodFillingInRasterOrder) {
+  Workspace workspace;
   for (const Size size : kAwkwardSizes) {
     const TestPlane<> map = NoisePlane(size, 1);
     Paint(map, [&](int x, int y) { return map(x, y) % 5 / 3; });
     const TestPlane<int32_t> labels(size);
-    const int result = Label_EqualRegions(map, labels);
+    const int result = Label_EqualRegions(workspace, map, labels);
 
     int next = 0;
     const TestPlane<int32_t> flooded = PlainLabels(map, next);
@@ -50,9 +52,11 @@ struct Patchwork {
     FillPlane(gray, 100);
     FillPlane(confidence, 1);
   }
-  void Refine(bool inverted = false) const {
-    Segment_Refine(gray, map, confidence, {kLevels, inverted});
+  void Refine(bool inverted = false) {
+    Segment_Refine(workspace, gray, map, confidence, {kLevels, inverted});
   }
+
+  Workspace workspace;
 
   TestPlane<> map{kSize, 3};
   TestPlane<> gray{kSize, 1};
@@ -80,7 +84,7 @@ TEST(SegmentRefine, JudgesARegionBySizeShapeTextureAndNeighbours) {
                         {"just textured block", {9, 5}, true, false, 2, true, 210},
                         {"just plain block", {9, 5}, true, false, 2, false, 209}};
   for (const Case& c : cases) {
-    const Patchwork scene(60);
+    Patchwork scene(60);
     FillPlane(scene.map.Crop({50, 0}, {50, 80}), 90);
     const Point origin = {c.onBorder ? 45 : 10, 30};
     FillPlane(scene.map.Crop(origin, c.size), kPatch);
@@ -99,7 +103,7 @@ TEST(SegmentRefine, TheBandCountsLevelsFromTheSmallestDisparityInBothDirections)
   for (const bool inverted : {false, true}) {
     const Quantisation quantisation = {kLevels, inverted};
     for (const auto& [level, kept] : {std::pair{7, false}, {8, true}, {33, true}, {34, false}}) {
-      const Patchwork scene(quantisation.ValueOf(20));
+      Patchwork scene(quantisation.ValueOf(20));
       FillPlane(scene.map.Crop({0, 0}, {100, 16}), quantisation.ValueOf(level));
       scene.Refine(inverted);
       EXPECT_EQ(scene.map(0, 0), quantisation.ValueOf(kept ? level : 20)) << level;
@@ -108,7 +112,7 @@ TEST(SegmentRefine, TheBandCountsLevelsFromTheSmallestDisparityInBothDirections)
 }
 
 TEST(SegmentRefine, WeighsNeighboursInLabelOrderAndReachesInnerRegionsInLaterPasses) {
-  const Patchwork scene(6);  // Out of the band, as is the top stripe.
+  Patchwork scene(6);  // Out of the band, as is the top stripe.
   FillPlane(scene.map.Crop({0, 0}, {100, 10}), 0);
   FillPlane(scene.confidence.Crop({0, 40}, {100, 40}), 0);
   for (const auto [x, value, confidence] : {std::array{0, 60, 4}, {30, 90, 1}, {60, 121, 100}}) {
@@ -122,7 +126,7 @@ TEST(SegmentRefine, WeighsNeighboursInLabelOrderAndReachesInnerRegionsInLaterPas
 
 TEST(SegmentRefine, LeavesAMapOfOneRegionOrOfTooManyAlone) {
   for (const int regions : {1, 1199, 1200}) {
-    const Patchwork scene(regions == 1 ? 0 : 60);
+    Patchwork scene(regions == 1 ? 0 : 60);
     for (int i = 0; i < regions - 1; ++i) scene.map(i % 50 * 2, i / 50 * 2) = 90;
     const TestPlane<> before = PaddedCopy(scene.map);
     scene.Refine();
@@ -133,6 +137,7 @@ TEST(SegmentRefine, LeavesAMapOfOneRegionOrOfTooManyAlone) {
 TEST(SegmentRefine, EqualsThePlainRule) {
   std::vector<Size> sizes(std::begin(kAwkwardSizes), std::end(kAwkwardSizes));
   sizes.insert(sizes.end(), {{37, 23}, {100, 80}});
+  Workspace workspace;
   for (const Size size : sizes) {
     for (const Quantisation quantisation : {Quantisation{41, false}, {11, true}}) {
       // Blocks of one level of every size, sprinkled with specks.
@@ -152,21 +157,24 @@ TEST(SegmentRefine, EqualsThePlainRule) {
       const TestPlane<> confidence = NoisePlane(size, 0, 7);
       TestPlane<> expected = PaddedCopy(map);
       PlainSegmentRefine(gray, expected, confidence, quantisation.levels, quantisation.inverted);
-      Segment_Refine(gray, map, confidence, quantisation);
+      Segment_Refine(workspace, gray, map, confidence, quantisation);
       EXPECT_TRUE(PlanesMatch(map, expected)) << size << ", " << quantisation.levels << " levels";
     }
   }
 }
 
 TEST(SegmentRefine, StaysInsideTinyMapsAndDoesNothingWithoutMemory) {
+  Workspace workspace;
   for (const Size size : kAwkwardSizes) {
     const TestPlane<> map = NoisePlane(size, 2);
-    Segment_Refine(NoisePlane(size), map, NoisePlane(size), {kLevels});
+    Segment_Refine(workspace, NoisePlane(size), map, NoisePlane(size), {kLevels});
     EXPECT_TRUE(PaddingIsUnwritten(map));
   }
   const TestPlane<> noise = NoisePlane({20, 20});
-  ExpectAllOrNothing(noise,
-                     [&](Plane<uint8_t> map) { Segment_Refine(noise, map, noise, {kLevels}); });
+  ExpectAllOrNothing(noise, [&](Plane<uint8_t> map) {
+    Workspace fresh;
+    Segment_Refine(fresh, noise, map, noise, {kLevels});
+  });
 }
 
 }  // namespace
