@@ -99,8 +99,9 @@ void RegisterScheduleStages() {
   });
   TimeStage("Stereo/Motion", [](Stages& s) {
     const Schedule& schedule = s.stereo().schedule;
-    benchmark::DoNotOptimize(KELVANE_EstimateShift(schedule.adopted.gray, schedule.current.gray,
-                                                   schedule.adoptedDisparity, 1, {2, 1}));
+    benchmark::DoNotOptimize(KELVANE_EstimateShift(s.workspace, schedule.adopted.gray,
+                                                   schedule.current.gray, schedule.adoptedDisparity,
+                                                   1, {2, 1}));
   });
 }
 

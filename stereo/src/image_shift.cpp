@@ -102,10 +102,12 @@ Shift Descend(std::span<const Probe> probes, ConstPlane<uint8_t> current, Shift 
 
 }  // namespace
 
-Shift KELVANE_EstimateShift(ConstPlane<uint8_t> previous, ConstPlane<uint8_t> current,
-                            ConstPlane<uint8_t> previousDisparity, float scale, Shift start) {
-  auto room = Buffer<Probe>::Allocate((previous.size() / kGridStep).area());
-  if (!room) return start;
+Shift KELVANE_EstimateShift(Workspace& workspace, ConstPlane<uint8_t> previous,
+                            ConstPlane<uint8_t> current, ConstPlane<uint8_t> previousDisparity,
+                            float scale, Shift start) {
+  const Workspace::Scope scope(workspace);
+  const std::span<Probe> room = workspace.Take<Probe>((previous.size() / kGridStep).area());
+  if (room.empty()) return start;
 
   const float pixels = previous.area();
   const float brightening = static_cast<float>(SumPlane(current) - SumPlane(previous)) / pixels;

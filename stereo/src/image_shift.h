@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/plane.h"
+#include "common/workspace.h"
 
 namespace luvolens {
 
@@ -22,8 +23,9 @@ struct Shift {
 // Refines `start` into the translation that moves `previous` onto `current`. It looks only where
 // `previousDisparity` lies below `scale` times its mean, so that it follows one depth and not a
 // mixture. The planes have one size. Without texture, or without memory, the answer is `start`.
-Shift KELVANE_EstimateShift(ConstPlane<uint8_t> previous, ConstPlane<uint8_t> current,
-                            ConstPlane<uint8_t> previousDisparity, float scale, Shift start);
+Shift KELVANE_EstimateShift(Workspace& workspace, ConstPlane<uint8_t> previous,
+                            ConstPlane<uint8_t> current, ConstPlane<uint8_t> previousDisparity,
+                            float scale, Shift start);
 
 // Moves a plane into another of its size, without interpolating and with the edges repeated.
 void CopyShifted(ConstPlane<uint8_t> source, Shift shift, Plane<uint8_t> destination);

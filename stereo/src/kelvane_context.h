@@ -6,6 +6,7 @@
 #include "common/image_desc.h"
 #include "common/plane.h"
 #include "common/thread_pool.h"
+#include "common/workspace.h"
 #include "rectification/maps.h"
 #include "stereo/depth_map_estimator/depth_task.h"
 #include "stereo/epipolar_rectify/online_rectify.h"
@@ -37,6 +38,9 @@ struct Schedule {
   // Calls that reached their end since creation or reset. No step reads it; it stays as the
   // context's own count of calls, by which the schedule is checked from outside.
   int32_t frameCount = 0;
+  // The scratch of the motion estimate, which runs beside the task and so keeps its own. It needs as
+  // much for every frame, and outlasts a reset as the planes above do.
+  Workspace workspace;
 };
 
 struct KelvaneContext {

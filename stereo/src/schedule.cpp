@@ -121,9 +121,9 @@ void Adopt(ConstPlane<uint8_t> disparity, Schedule& schedule) {
 
 // Moves the adopted map to the current frame, and returns by how much.
 Shift FollowMotion(Schedule& schedule) {
-  const Shift shift =
-      KELVANE_EstimateShift(schedule.adopted.gray, schedule.current.gray, schedule.adoptedDisparity,
-                            /*scale=*/1, schedule.current.motion - schedule.adopted.motion);
+  const Shift shift = KELVANE_EstimateShift(
+      schedule.workspace, schedule.adopted.gray, schedule.current.gray, schedule.adoptedDisparity,
+      /*scale=*/1, schedule.current.motion - schedule.adopted.motion);
   schedule.current.motion = schedule.adopted.motion + shift;
   if (shift.LongerSide() < kLongestShift) {
     CopyShifted(schedule.adoptedDisparity, shift, schedule.shiftedDisparity);

@@ -20,14 +20,17 @@ TEST(ImageShift, FollowsTheLowDisparitiesThroughAChangeOfExposure) {
   const TestPlane<> current = PlaneFrom(kSize, [](int x, int y) {
     return x < kSplit + 8 ? Waves(x - 3.4f, y + 1.7f, 135) : Waves(x + 3, y - 3, 135);
   });
-  const Shift shift = KELVANE_EstimateShift(previous, current, disparity, 1, {});
+  Workspace workspace;
+  const Shift shift = KELVANE_EstimateShift(workspace, previous, current, disparity, 1, {});
   EXPECT_NEAR(shift.x, 3.4f, 0.15f);
   EXPECT_NEAR(shift.y, -1.7f, 0.15f);
 }
 
 TEST(ImageShift, KeepsTheStartWhenItCannotMeasure) {
   const auto keeps = [](ConstPlane<uint8_t> image, Shift start) {
-    const Shift shift = KELVANE_EstimateShift(image, image, NoisePlane(image.size()), 1, start);
+    Workspace workspace;
+    const Shift shift =
+        KELVANE_EstimateShift(workspace, image, image, NoisePlane(image.size()), 1, start);
     return shift.x == start.x && shift.y == start.y;
   };
   const TestPlane<> textured = PlaneFrom(kSize, [](int x, int y) { return Waves(x, y, 110); });
