@@ -191,6 +191,22 @@ TEST(Kelvane, ReportsAFeaturelessPairAndACoveredLensAndRecovers) {
   EXPECT_GT(rig.ShareOfTrueDepth(), kMostPixels);
 }
 
+// A run keeps its working memory with the context. The first run grows it piece by piece and the
+// second gathers the pieces into one block; from then on a run allocates nothing, as the scene
+// moves and the disparities that it searches change.
+TEST(Kelvane, AllocatesNothingOnceItsRunsHaveTheirMemory) {
+  Rig rig({.baseline = 1.5f});
+  for (int run = 0; run < 3; ++run) ASSERT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kSuccess);
+  const int64_t before = AllocationCount();
+  for (int run = 0; run < 8; ++run) {
+    rig.scene.pan.x += 2;
+    rig.Render();
+    ASSERT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kSuccess);
+  }
+  rig.LetTaskFinish();
+  EXPECT_EQ(AllocationCount(), before);
+}
+
 TEST(Kelvane, CanBeResetAndDestroyedDuringATask) {
   Rig rig;
   for (int round = 0; round < 2; ++round) {
