@@ -18,9 +18,11 @@ struct alignas(std::max_align_t) Header {
 std::mutex mutex;
 int64_t liveBytes = 0;
 int64_t peakBytes = 0;
+int64_t largeAllocations = 0;
 
 void Count(int64_t change) {
   const std::lock_guard lock(mutex);
+  largeAllocations += change >= luvolens::bench::kLargeBlockBytes;
   liveBytes += change;
   peakBytes = std::max(peakBytes, liveBytes);
 }
@@ -32,6 +34,11 @@ namespace luvolens::bench {
 int64_t PeakBytes() {
   const std::lock_guard lock(mutex);
   return peakBytes;
+}
+
+int64_t LargeAllocations() {
+  const std::lock_guard lock(mutex);
+  return largeAllocations;
 }
 
 void RestartPeak() {

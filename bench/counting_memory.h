@@ -9,4 +9,8 @@ namespace luvolens::bench {
 int64_t PeakBytes();
 void RestartPeak();
 
+// How many blocks of at least kLargeBlockBytes were allocated since the program started.
+inline constexpr int kLargeBlockBytes = 64 * 1024;
+int64_t LargeAllocations();
+
 }  // namespace luvolens::bench
