@@ -23,7 +23,8 @@ struct Workspace::Block {
 
   uint8_t* Piece(int64_t offset) {
     const auto end = reinterpret_cast<uintptr_t>(this + 1);
-    return reinterpret_cast<uint8_t*>(RoundUpToAlignment(static_cast<int64_t>(end))) + offset;
+    const uintptr_t first = (end + kAlignment - 1) / kAlignment * kAlignment;
+    return reinterpret_cast<uint8_t*>(first) + offset;
   }
 };
 
