@@ -22,9 +22,9 @@ struct Workspace::Block {
   int64_t bytes = 0;  // For pieces.
 
   uint8_t* Piece(int64_t offset) {
-    const auto end = reinterpret_cast<uintptr_t>(this + 1);
-    const uintptr_t first = (end + kAlignment - 1) / kAlignment * kAlignment;
-    return reinterpret_cast<uint8_t*>(first) + offset;
+    auto* end = reinterpret_cast<uint8_t*>(this + 1);
+    const auto past = static_cast<int>(reinterpret_cast<uintptr_t>(end) % kAlignment);
+    return end + (kAlignment - past) % kAlignment + offset;
   }
 };
 

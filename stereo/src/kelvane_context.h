@@ -38,8 +38,8 @@ struct Schedule {
   // Calls that reached their end since creation or reset. No step reads it; it stays as the
   // context's own count of calls, by which the schedule is checked from outside.
   int32_t frameCount = 0;
-  // The scratch of the motion estimate, which runs beside the task and so keeps its own. It needs as
-  // much for every frame, and outlasts a reset as the planes above do.
+  // The scratch of the motion estimate, which runs beside the task and so keeps its own. It needs
+  // as much for every frame, and outlasts a reset as the planes above do.
   Workspace workspace;
 };
 
