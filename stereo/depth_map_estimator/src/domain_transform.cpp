@@ -216,9 +216,9 @@ void Filter(Workspace& workspace, Plane<uint8_t> map, float spatialSigma, float 
   const Plane<uint8_t> rowGuide = workspace.TakePlane<uint8_t>(map.size());
   const Plane<uint8_t> columnGuide = workspace.TakePlane<uint8_t>(turned);
   const Plane<uint8_t> columns = workspace.TakePlane<uint8_t>(turned);
-  LineDomain<Rank> domain = {
-      workspace.Take<int32_t>(longest), workspace.Take<uint16_t>(longest + 1),
-      workspace.Take<Rank>((longest + 1) * (kMaxRadius + 1) + kRankStride)};
+  LineDomain<Rank> domain = {workspace.Take<int32_t>(longest),
+                             workspace.Take<uint16_t>(longest + 1),
+                             workspace.Take<Rank>((longest + 1) * (kMaxRadius + 1) + kRankStride)};
   if (!rowGuide || !columnGuide || !columns || domain.starts.empty() || domain.sums.empty() ||
       domain.ranks.empty()) {
     return;
