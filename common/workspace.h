@@ -95,6 +95,8 @@ class Workspace {
   // Trades several blocks, or none after a release, for one of the high-water mark and a margin.
   void GatherBlocks();
   void FreeBlocks();
+  // For the sanitizer: what lies above the top of the stack belongs to no piece.
+  void MarkUnusedAboveTop();
 
   Block* first_ = nullptr;
   Block* last_ = nullptr;

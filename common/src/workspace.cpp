@@ -3,8 +3,34 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUVOLENS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUVOLENS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef LUVOLENS_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace luvolens {
 namespace {
+
+// Under AddressSanitizer, room that no piece holds is off-limits, the rounding after each piece
+// included, so that a stage which runs past its piece is caught as it would be past a block of its
+// own. Elsewhere both do nothing.
+void MarkUnused([[maybe_unused]] uint8_t* begin, [[maybe_unused]] int64_t bytes) {
+#ifdef LUVOLENS_ADDRESS_SANITIZER
+  ASAN_POISON_MEMORY_REGION(begin, static_cast<size_t>(bytes));
+#endif
+}
+
+void MarkUsed([[maybe_unused]] uint8_t* begin, [[maybe_unused]] int64_t bytes) {
+#ifdef LUVOLENS_ADDRESS_SANITIZER
+  ASAN_UNPOISON_MEMORY_REGION(begin, static_cast<size_t>(bytes));
+#endif
+}
 
 // What the platform allocator aligns its blocks to.
 constexpr int64_t kAllocatorAlignment = 8;
@@ -44,6 +70,7 @@ void* Workspace::TakeBytes(int64_t bytes) {
     }
   }
   uint8_t* piece = top_->Piece(offset_);
+  MarkUsed(piece, bytes);
   offset_ += rounded;
   height_ += rounded;
   highWater_ = std::max(highWater_, height_);
@@ -57,6 +84,7 @@ bool Workspace::Grow(int64_t bytes) {
   if (memory == nullptr) return false;
 
   auto* block = new (memory) Block{.next = nullptr, .bytes = size};
+  MarkUnused(block->Piece(0), size);
   (last_ == nullptr ? first_ : last_->next) = block;
   last_ = top_ = block;
   offset_ = 0;
@@ -67,6 +95,7 @@ bool Workspace::Grow(int64_t bytes) {
 void Workspace::FreeBlocks() {
   for (Block* block = first_; block != nullptr;) {
     Block* next = block->next;
+    MarkUsed(block->Piece(0), block->bytes);
     PlatformMemory::Free(block);
     block = next;
   }
@@ -98,6 +127,15 @@ Workspace::Scope::~Scope() {
   workspace_.top_ = block_;
   workspace_.offset_ = offset_;
   workspace_.height_ = height_;
+  workspace_.MarkUnusedAboveTop();
+}
+
+void Workspace::MarkUnusedAboveTop() {
+  Block* block = top_ == nullptr ? first_ : top_;
+  int64_t offset = top_ == nullptr ? 0 : offset_;
+  for (; block != nullptr; block = block->next, offset = 0) {
+    MarkUnused(block->Piece(offset), block->bytes - offset);
+  }
 }
 
 }  // namespace luvolens

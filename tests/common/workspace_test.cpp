@@ -91,5 +91,29 @@ TEST(Workspace, TakesNothingWhenItCannotGrowAndRecoversAfterwards) {
   RunNested(workspace, {100'000, 200'000});
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A stage that writes past its piece is caught, in a block that runs have gathered, in the rounding
+// after a piece, and above the top once a scope has given its pieces back.
+TEST(WorkspaceDeathTest, LetsTheSanitizerSeeAPieceOverrun) {
+  Workspace workspace;
+  for (int run = 0; run < 2; ++run) {
+    const Workspace::Scope scope(workspace);
+    static_cast<void>(workspace.Take<uint8_t>(1000));
+  }
+  const Workspace::Scope run(workspace);
+  uint8_t* piece = workspace.Take<uint8_t>(100).data();
+  ASSERT_NE(piece, nullptr);
+  volatile uint8_t* const bytes = piece;
+  bytes[99] = 1;
+  EXPECT_DEATH(bytes[100] = 1, "use-after-poison");
+  {
+    const Workspace::Scope step(workspace);
+    volatile uint8_t* const later = workspace.Take<uint8_t>(64).data();
+    later[63] = 1;
+  }
+  EXPECT_DEATH(bytes[128] = 1, "use-after-poison");
+}
+#endif
+
 }  // namespace
 }  // namespace luvolens::test

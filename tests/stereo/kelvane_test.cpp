@@ -192,8 +192,8 @@ TEST(Kelvane, ReportsAFeaturelessPairAndACoveredLensAndRecovers) {
 }
 
 // A run keeps its working memory with the context. The first run grows it piece by piece and the
-// second gathers the pieces into one block; from then on a run allocates nothing, as the scene
-// moves and the disparities that it searches change.
+// second gathers the pieces into one block; from then on a run allocates nothing as the scene
+// moves. (The range it searches stays that of the first run; the workspace's own tests grow it.)
 TEST(Kelvane, AllocatesNothingOnceItsRunsHaveTheirMemory) {
   Rig rig({.baseline = 1.5f});
   for (int run = 0; run < 3; ++run) ASSERT_EQ(rig.ProcessAfterTask(), KelvaneStatus::kSuccess);

@@ -136,8 +136,10 @@ void CostAgg_CrossBased(Workspace& workspace, CostVolume& costs, ConstPlane<Colo
 
   CountRegionPixels(arms, counts, divisors);
   const bool multiplies = averaging == Averaging::kByReciprocal && size.area() <= kReciprocalOne;
-  for (int y = 0; y < size.height && multiplies; ++y) {
-    std::ranges::transform(divisors.RowSpan(y), divisors.Row(y), ReciprocalQ16);
+  if (multiplies) {
+    for (int y = 0; y < size.height; ++y) {
+      std::ranges::transform(divisors.RowSpan(y), divisors.Row(y), ReciprocalQ16);
+    }
   }
 
   for (int level = 0; level < costs.levels(); level += kLevelsPerGroup) {

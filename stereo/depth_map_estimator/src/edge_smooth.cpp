@@ -118,8 +118,8 @@ void EdgeSmooth_Color(Workspace& workspace, ConstPlane<Colour> guide, Plane<uint
   const auto [width, height] = map.size();
   const Workspace::Scope scope(workspace);
   const Plane<uint16_t> values = workspace.TakePlane<uint16_t>(map.size());
-  const Plane<uint16_t> down = workspace.TakePlane<uint16_t>(map.size());  // Weights to (x, y + 1).
-  // And to (x + 1, y + 1).
+  // The weights to (x, y + 1), and to (x + 1, y + 1).
+  const Plane<uint16_t> down = workspace.TakePlane<uint16_t>(map.size());
   const Plane<uint16_t> diagonal = workspace.TakePlane<uint16_t>(map.size());
   if (!values || !down || !diagonal) return;
 
